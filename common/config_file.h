@@ -1,0 +1,34 @@
+// The configuration file "kelva.cfg": ten lines that the setup program writes and the
+// generator reads (its first three).
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kelva {
+
+constexpr int ConfigLineCount = 10;
+
+// Line numbers (0-based) of the named settings; lines 6 to 10 are reserved.
+enum ConfigLine : int {
+    EndModeLine = 0,
+    AnsiFileNameLine = 1,
+    AsciiFileNameLine = 2,
+    SysopNameLine = 3,
+    BbsNameLine = 4,
+    FirstReservedLine = 5,
+};
+
+using ConfigFile = std::array<std::string, ConfigLineCount>;
+
+// Creates (or empties) "kelva.cfg" with twelve empty lines.
+void WriteDefaultConfig();
+
+// Reads the first ten lines of "Kelva.cfg"; missing lines are empty.
+ConfigFile LoadConfig();
+
+// Rewrites "kelva.cfg" with the ten lines, safely: through a temporary file in the same
+// folder that is renamed over the old one, so a failure leaves the old file whole.
+void SaveConfig(const ConfigFile& config);
+
+} // namespace kelva

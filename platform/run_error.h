@@ -1,0 +1,31 @@
+// The run-error exit: a failed file operation ends the program with
+// "Runtime error N at X." on the standard error and exit code N.
+#pragma once
+
+#include <string>
+
+namespace kelva {
+
+// DOS error numbers the file layer reports.
+enum DosError : int {
+    ErrFileNotFound = 2,
+    ErrPathNotFound = 3,
+    ErrTooManyOpenFiles = 4,
+    ErrAccessDenied = 5,
+    ErrReadFault = 100,
+    ErrWriteFault = 101,
+};
+
+// The DOS number for a failed open of a file given errno (2, 3, 4 or 5; others become 5).
+int DosErrorForOpen(int err);
+// The DOS number for a failed write, flush or close given errno (101, or 5 for EACCES...).
+int DosErrorForWrite(int err);
+
+// Runs before the message is printed (the setup program restores the terminal here).
+void SetRunErrorHook(void (*hook)());
+
+// Prints "Runtime error N at X." and exits with code N. `where` is for example
+// "open Kelva.Cfg".
+[[noreturn]] void RunError(int code, const std::string& where);
+
+} // namespace kelva
