@@ -46,6 +46,8 @@ long PortReads();
 // Status register values returned in turn, cycling; default {0x00, 0x01, 0x09, 0x08}.
 void SetStatusSequence(std::vector<std::uint8_t> values);
 long InterruptsDisabled();
+// True between a DisableInterrupts and the next EnableInterrupts.
+bool InterruptsOff();
 
 // Blocks beyond this many bytes in use are refused.
 void SetMemoryBudget(std::size_t bytes);
@@ -54,5 +56,7 @@ std::size_t MemoryInUse();
 int Bells();
 const std::vector<std::pair<std::uint8_t, std::uint8_t>>& CursorShapes();
 bool BreakCheck();
+// The sum of all DelayMs calls; each also moves the clock on by ms / 10 hundredths.
+unsigned long DelayedMs();
 
 } // namespace kelva::testpc
