@@ -1,0 +1,47 @@
+#include "setup/about_window.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/pc.h"
+#include "setup/dialog_parts.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace kelva {
+
+namespace {
+
+constexpr std::string_view Versions = " \xC4"
+                                      "Kelvarine 1.00 & KelvarineConfig 1.00\xC4 ";
+constexpr std::string_view BuildNote = "Built with C++20 and ncursesw for any terminal";
+constexpr std::string_view Thanks1 = "Thanks to every sysop who tested the betas";
+constexpr std::string_view Thanks2 = "and to the callers reading the news";
+constexpr std::string_view Rights = "(C) Kelvarine Authors. Free for use on any board you run.";
+static_assert(Versions.size() == 41 && BuildNote.size() == 46 && Thanks1.size() == 42 &&
+              Thanks2.size() == 35 && Rights.size() == 57);
+
+// Any key closes the window, read straight from the keyboard: no idle clock, no hook.
+// Both bytes of an extended key are taken, so that its scan code does not reach the
+// menu as a key of its own.
+void WaitForAnyKey() {
+    while (!KeyPressed()) {
+    }
+    if (ReadKey() == 0) ReadKey();
+}
+
+} // namespace
+
+void ShowAbout() {
+    OpenWindow(10, 7, 71, 20, 11, 0, 2);
+    WriteWindowTitle(11, 7, "Program Information");
+    WriteAt(19, 9, 15, 0, std::string(Versions));
+    WriteAt(17, 12, 14, 0, std::string(BuildNote));
+    WriteAt(17, 15, 10, 0, std::string(Thanks1));
+    WriteAt(17, 16, 10, 0, std::string(Thanks2));
+    WriteAt(12, 18, 10, 0, std::string(Rights));
+    WaitForAnyKey();
+    CloseWindow();
+}
+
+} // namespace kelva

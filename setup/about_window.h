@@ -1,0 +1,9 @@
+// The "Program Information" window.
+#pragma once
+
+namespace kelva {
+
+// Shows the window until a key is pressed, then brings back what lay under it.
+void ShowAbout();
+
+} // namespace kelva

@@ -1,0 +1,54 @@
+#include "setup/dialog_parts.h"
+
+#include "toolkit/field_editor.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
+
+namespace kelva {
+
+namespace {
+
+constexpr std::uint8_t AnyCharacter = 1;
+constexpr std::uint8_t EditColours = 116; // red on light grey
+
+constexpr std::uint8_t KeyEnter = 13;
+constexpr std::uint8_t KeyEsc = 27;
+constexpr std::uint8_t KeyUp = 72;
+constexpr std::uint8_t KeyDown = 80;
+
+} // namespace
+
+void WriteWindowTitle(int column, int row, std::string_view title) {
+    WriteAt(column, row, 11, 0,
+            "[" + Replicate(static_cast<std::uint8_t>(title.size()), ' ') + "]");
+    WriteAt(column + 1, row, 14, 0, std::string(title));
+}
+
+void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg) {
+    WriteAt(field.labelColumn, field.row, labelFg, 0, std::string(field.label));
+    WriteAt(field.valueColumn, field.row, valueFg, 0, value);
+}
+
+void EditDialogField(const DialogField& field, std::string& value) {
+    EditField(field.valueColumn, field.row, field.width, field.width, value, AnyCharacter,
+              FieldStatus, InsertMode, EditColours);
+}
+
+bool MoveToNextField(int& field, int count) {
+    switch (LastKey) {
+    case KeyEsc:
+        return false;
+    case KeyEnter:
+    case KeyDown:
+        field = field == count ? 1 : field + 1;
+        break;
+    case KeyUp:
+        field = field == 1 ? count : field - 1;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace kelva

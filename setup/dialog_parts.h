@@ -1,0 +1,40 @@
+// What the setup program's windows share: the bracketed title, labelled fields drawn at
+// rest and edited with the field editor, and the move to the next field.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelva {
+
+// Every window title: brackets as wide as the title plus two in 11 on 0 at the column,
+// the title one column further right in 14 on 0.
+void WriteWindowTitle(int column, int row, std::string_view title);
+
+// A labelled field: the label at (labelColumn, row), the value right after it at
+// valueColumn, shown and typed in `width` cells (the width is also the longest value).
+struct DialogField {
+    int labelColumn;
+    int row;
+    std::string_view label;
+    int valueColumn;
+    int width;
+};
+
+// Each value stands right after its label.
+constexpr bool ValueFollowsLabel(const DialogField& field) {
+    return field.labelColumn + static_cast<int>(field.label.size()) == field.valueColumn;
+}
+
+void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg);
+
+// EditField with class 1 and the edit colours 116, on FieldStatus and InsertMode; the
+// value is changed unless the field is left with Esc.
+void EditDialogField(const DialogField& field, std::string& value);
+
+// Acts on the key that ended the last field: Enter and Down go to the next field, Up to
+// the previous one, wrapping within 1 to count; any other key (Tab) stays. False for Esc,
+// which leaves the dialog.
+bool MoveToNextField(int& field, int count);
+
+} // namespace kelva

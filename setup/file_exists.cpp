@@ -1,0 +1,11 @@
+#include "setup/file_exists.h"
+
+#include "platform/dos_file.h"
+
+namespace kelva {
+
+bool FileExists(const std::string& name) {
+    return !name.empty() && FileCanBeOpened(name);
+}
+
+} // namespace kelva

@@ -1,0 +1,67 @@
+#include "setup/main_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
+
+namespace kelva {
+
+namespace {
+
+// The product's name and a rights notice of 21 characters.
+constexpr std::string_view ProductLine = " Kelvarine 1.00 Setup Program (C) Kelvarine Authors";
+static_assert(ProductLine.size() == 51 &&
+              ProductLine.starts_with(" Kelvarine 1.00 Setup Program "));
+
+// The banner that spells the product's name: '#' is a full block (219), '>' a right
+// half block (222), the rest blanks.
+constexpr std::array<std::string_view, 5> BannerPattern = {
+    "   ##   ##  ######  ##      ##   ##    >#     ######   ##  ##   ##  ######   ",
+    "   ##  ##   ##      ##      ##   ##   >###    ##   ##  ##  ###  ##  ##       ",
+    "   #####    #####   ##      >## ##   >## ##   ######   ##  ## # ##  #####    ",
+    "   ##  ##   ##      ##       >###    #######  ##  ##   ##  ##  ###  ##       ",
+    "   ##   ##  ######  ######    >#     ##   ##  ##   ##  ##  ##   ##  ######   ",
+};
+static_assert(std::ranges::all_of(BannerPattern, [](std::string_view row) {
+    return row.size() == 77 && row.find_first_not_of("#> ") == std::string_view::npos;
+}));
+
+std::string BannerRow(std::string_view pattern) {
+    std::string row(pattern);
+    for (char& c : row) {
+        if (c == '#') c = '\xDB';
+        if (c == '>') c = '\xDE';
+    }
+    return row;
+}
+
+constexpr std::array<std::string_view, 4> HelpTexts = {
+    "Program Information",
+    "System Setup (Filenames etc)",
+    "Edit the texts for the news-screen(s)",
+    "Quit",
+};
+
+} // namespace
+
+void DrawMainScreen() {
+    WriteAt(1, 2, 12, 0, Replicate(80, 205));
+    WriteAt(1, 24, 12, 0, Replicate(80, 196));
+    FillBlock(1, 3, 80, 23, 1, 0, 219);
+    WriteAt(15, 15, 14, 0, std::string(ProductLine));
+    for (int i = 0; i < static_cast<int>(BannerPattern.size()); ++i) {
+        WriteAt(2, 5 + i, 15, 1, BannerRow(BannerPattern[i]));
+    }
+}
+
+void ShowMenuHelp(std::uint16_t entry) {
+    WriteAt(1, 25, 7, 0, Replicate(70, ' '));
+    if (entry >= 1 && entry <= HelpTexts.size()) {
+        WriteAt(1, 25, 7, 0, std::string(HelpTexts[entry - 1]));
+    }
+}
+
+} // namespace kelva

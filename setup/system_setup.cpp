@@ -1,0 +1,59 @@
+#include "setup/system_setup.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/config_file.h"
+#include "setup/dialog_parts.h"
+#include "setup/file_exists.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/screen.h"
+#include "toolkit/windows.h"
+
+namespace kelva {
+
+namespace {
+
+struct SetupField {
+    DialogField place;
+    int line; // the configuration line it edits
+};
+
+// Labels in 12 on 0, values right after them in 10 on 0.
+constexpr std::array<SetupField, 5> SetupFields = {{
+    {{12, 8, " Return or Wait-a-Second at end (R/W) : ", 52, 1}, EndModeLine},
+    {{12, 9, " Ansi File     : ", 29, 41}, AnsiFileNameLine},
+    {{12, 10, " Ascii File    : ", 29, 41}, AsciiFileNameLine},
+    {{12, 11, " SysopName     : ", 29, 41}, SysopNameLine},
+    {{12, 12, " BBS-Name      : ", 29, 41}, BbsNameLine},
+}};
+static_assert(std::ranges::all_of(SetupFields,
+                                  [](const SetupField& f) { return ValueFollowsLabel(f.place); }));
+
+} // namespace
+
+void EditSystemSetup() {
+    if (!FileExists("kelva.cfg")) WriteDefaultConfig();
+    ConfigFile config = LoadConfig();
+
+    OpenWindow(10, 7, 71, 14, 11, 0, 2);
+    WriteWindowTitle(11, 7, "System Setup");
+    for (const SetupField& field : SetupFields) {
+        DrawDialogField(field.place, config[field.line], 12, 10);
+    }
+
+    // The values at rest are drawn in the console's colour, which is 10 whenever the
+    // menu runs; the field editor redraws a field in it when the field is left.
+    FieldStatus = 3;
+    int current = 1;
+    do {
+        const SetupField& field = SetupFields[current - 1];
+        EditDialogField(field.place, config[field.line]);
+    } while (MoveToNextField(current, static_cast<int>(SetupFields.size())));
+
+    CursorHidden();
+    SaveConfig(config);
+    CloseWindow();
+}
+
+} // namespace kelva

@@ -1,0 +1,136 @@
+#include "setup_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/testing/test_pc.h"
+#include "platform/text_console.h"
+#include "platform/video_grid.h"
+#include "setup/main_menu.h"
+#include "setup/main_screen.h"
+#include "toolkit/screen.h"
+
+namespace kelva::setuptest {
+
+Key Text(std::string text) {
+    return Key{std::move(text)};
+}
+const Key Up{"", true, 72};
+const Key Down{"", true, 80};
+const Key Left{"", true, 75};
+const Key Right{"", true, 77};
+const Key Enter{"\r"};
+const Key Esc{"\x1b"};
+const Key Tab{"\t"};
+const Key F3{"", true, 61};
+
+std::vector<Key> Repeat(const Key& key, int times) {
+    return std::vector<Key>(times, key);
+}
+
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
+    std::vector<Key> script;
+    for (const auto& part : parts)
+        script.insert(script.end(), part.begin(), part.end());
+    return script;
+}
+
+void QueueScript(const std::vector<Key>& script) {
+    for (const Key& key : script) {
+        if (key.extended)
+            testpc::QueueExtended(key.code);
+        else
+            testpc::QueueKeys(key.text);
+    }
+}
+
+std::string FileLines(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+std::string EmptyLines(int count) {
+    return FileLines(std::vector<std::string>(count));
+}
+
+std::string ScreenText(int column, int row, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i)
+        text += static_cast<char>(ReadChar(column + i, row));
+    return text;
+}
+
+std::uint8_t AttrAt(int column, int row) {
+    return ReadAttr(column, row);
+}
+
+std::vector<std::uint8_t> ScreenCopy() {
+    return std::vector<std::uint8_t>(std::begin(VideoGrid), std::end(VideoGrid));
+}
+
+void SetupTest::SetUp() {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelva-setup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+    testpc::Reset();
+}
+
+void SetupTest::TearDown() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+}
+
+void SetupTest::StartAtMainScreen() {
+    ConsoleInit();
+    StartSetupToolkit();
+    ConsoleClear();
+    ConsoleSetForeground(10);
+    DrawMainScreen();
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::filesystem::path SetupTest::FindDataFile(const std::string& name) const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        if (Lower(entry.path().filename().string()) == Lower(name)) return entry.path();
+    }
+    return {};
+}
+
+bool SetupTest::DataFileExists(const std::string& name) const {
+    return !FindDataFile(name).empty();
+}
+
+std::string SetupTest::ReadDataFile(const std::string& name) const {
+    const std::filesystem::path path = FindDataFile(name);
+    EXPECT_FALSE(path.empty()) << name << " is missing";
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void SetupTest::WriteDataFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out << bytes;
+}
+
+} // namespace kelva::setuptest

@@ -1,0 +1,58 @@
+// What the setup program's suites share: a fresh folder per test, the program's screen
+// state after start-up, scripted keys and looks at the screen and the data files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelva::setuptest {
+
+// One step of a key script: a typed text, or one key (an extended key is 0 then its
+// scan code).
+struct Key {
+    std::string text;
+    bool extended = false;
+    std::uint8_t code = 0;
+};
+Key Text(std::string text);
+extern const Key Up, Down, Left, Right, Enter, Esc, Tab, F3;
+std::vector<Key> Repeat(const Key& key, int times);
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts);
+void QueueScript(const std::vector<Key>& script);
+
+// The lines as a data file holds them, each ended with CR LF.
+std::string FileLines(const std::vector<std::string>& lines);
+std::string EmptyLines(int count);
+
+// The characters of `length` cells from (column, row), and one cell's attribute.
+std::string ScreenText(int column, int row, int length);
+std::uint8_t AttrAt(int column, int row);
+std::vector<std::uint8_t> ScreenCopy();
+
+class SetupTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The state in which the menu hands over to a dialog: toolkit started, main screen
+    // drawn, console colour 10.
+    void StartAtMainScreen();
+
+    // The file of that name in the test's folder, matched without regard to case; fails
+    // the test when there is none.
+    std::string ReadDataFile(const std::string& name) const;
+    bool DataFileExists(const std::string& name) const;
+    void WriteDataFile(const std::string& name, const std::string& bytes) const;
+
+    std::filesystem::path folder_;
+
+  private:
+    std::filesystem::path previous_;
+    std::filesystem::path FindDataFile(const std::string& name) const;
+};
+
+} // namespace kelva::setuptest
