@@ -6,6 +6,26 @@
 
 namespace kelva {
 
+// Key codes as the logic sees them: a plain key's character code, an extended key's
+// scan code.
+namespace key {
+constexpr std::uint8_t Backspace = 8;
+constexpr std::uint8_t Tab = 9;
+constexpr std::uint8_t Enter = 13;
+constexpr std::uint8_t Esc = 27;
+constexpr std::uint8_t F3 = 61;
+constexpr std::uint8_t Home = 71;
+constexpr std::uint8_t Up = 72;
+constexpr std::uint8_t PgUp = 73;
+constexpr std::uint8_t Left = 75;
+constexpr std::uint8_t Right = 77;
+constexpr std::uint8_t End = 79;
+constexpr std::uint8_t Down = 80;
+constexpr std::uint8_t PgDn = 81;
+constexpr std::uint8_t Ins = 82;
+constexpr std::uint8_t Del = 83;
+} // namespace key
+
 extern std::uint8_t LastKey;     // 0 at start
 extern std::uint8_t FieldStatus; // 2 at start (set by the menu initialisation)
 extern bool InsertMode;          // false at start

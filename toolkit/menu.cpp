@@ -1,0 +1,281 @@
+#include "toolkit/menu.h"
+
+#include <algorithm>
+
+#include "platform/pc.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/screen.h"
+#include "toolkit/strings.h"
+#include "toolkit/windows.h"
+
+namespace kelva {
+
+namespace {
+
+void DoNothingWith(std::uint16_t) {}
+void DoNothing() {}
+
+constexpr int EntrySlot = 80;
+
+bool IsBarEntry(const std::string& entry) {
+    return LeftPart(entry, 1) == "|";
+}
+
+// The state of one RunMenu call.
+struct MenuState {
+    MenuList list;
+    std::uint16_t count;
+    int bar = 0;
+    int item = 0;
+    int barColumn = 1; // where the current label starts; also the drop-down's left edge
+};
+
+std::string Entry(const MenuState& m, int n) {
+    return MenuEntry(m.list, m.count, n);
+}
+
+int CurrentEntry(const MenuState& m) {
+    const int index = BarEntryIndex(m.list, m.count, m.bar);
+    return ItemCount(m.list, m.count, m.bar) > 0 ? index + m.item : index;
+}
+
+void DrawBar(MenuState& m) {
+    int total = 0;
+    for (int e = 1; e <= m.count; ++e)
+        if (IsBarEntry(Entry(m, e))) total += static_cast<int>(Entry(m, e).size()) + 2;
+    int x = (79 - total) / 2;
+    if (x < 1) x = 2;
+    const int gap = total > 79 ? 1 : 2;
+    int b = 0;
+    for (int e = 1; e <= m.count; ++e) {
+        const std::string entry = Entry(m, e);
+        if (!IsBarEntry(entry)) continue;
+        ++b;
+        const std::string label = RightPart(entry, static_cast<std::uint8_t>(entry.size() - 1));
+        if (b == m.bar) {
+            WriteAt(x, 1, 0, 3, label);
+            m.barColumn = x;
+        } else {
+            WriteAt(x, 1, 7, 0, label);
+        }
+        x += static_cast<int>(entry.size()) + gap;
+    }
+}
+
+// Darkens the cell and returns the attribute it had; its character stays.
+std::uint8_t ShadeCell(int column, int row) {
+    const std::uint8_t attr = ReadAttr(column, row);
+    WriteAt(column, row, 8, 0, std::string(1, static_cast<char>(ReadChar(column, row))));
+    return attr;
+}
+
+// Gives the cell back its saved colours (the blink bit excepted); its character stays.
+void UnshadeCell(int column, int row, std::uint8_t attr) {
+    WriteAt(column, row, attr & 0x0F, (attr >> 4) & 0x07,
+            std::string(1, static_cast<char>(ReadChar(column, row))));
+}
+
+// Visits the shadow's cells: two columns right of the box from its second row down, one
+// row under it from its third column on, each with the array slot that saves it.
+template <typename Visit> void ForEachShadowCell(MenuBox& box, Visit visit) {
+    if (box.right < 80) {
+        for (int row = box.top + 1; row <= box.bottom; ++row) {
+            visit(box.right + 1, row, box.rightShadow1[row]);
+            if (box.right < 79) visit(box.right + 2, row, box.rightShadow2[row]);
+        }
+    }
+    if (box.bottom < 25) {
+        const int last = std::min(box.right + 2, 80);
+        for (int c = box.left + 2; c <= last; ++c)
+            visit(c, box.bottom + 1, box.bottomShadow[c]);
+    }
+}
+
+void OpenMenuBox(int level) {
+    MenuBox& box = MenuBoxes[level];
+    box.rightShadow1.fill(0);
+    box.rightShadow2.fill(0);
+    box.bottomShadow.fill(0);
+    if (!box.open) {
+        box.open = true;
+        OpenWindow(box.left, box.top, box.right, box.bottom, 11, 0, 4);
+    }
+    WriteAt(box.right - static_cast<int>(box.title.size()), box.top, 14, 1, box.title);
+    ForEachShadowCell(
+        box, [](int column, int row, std::uint8_t& saved) { saved = ShadeCell(column, row); });
+}
+
+void CloseMenuBox(int level) {
+    MenuBox& box = MenuBoxes[level];
+    CloseWindow();
+    box.open = false;
+    ForEachShadowCell(
+        box, [](int column, int row, std::uint8_t& saved) { UnshadeCell(column, row, saved); });
+}
+
+void OpenDropDown(MenuState& m) {
+    if (MenuBoxes[0].open) CloseMenuBox(0);
+    const int n = ItemCount(m.list, m.count, m.bar);
+    if (n == 0) return;
+    MenuBox& box = MenuBoxes[0];
+    int left = m.barColumn;
+    int right = m.barColumn + ItemWidth(m.list, m.count, m.bar) + 1;
+    if (right > 80) {
+        left = m.barColumn - (right - 79);
+        right = 79;
+        m.barColumn = left;
+    }
+    box.left = static_cast<std::uint8_t>(left);
+    box.top = 2;
+    box.right = static_cast<std::uint8_t>(right);
+    box.bottom = static_cast<std::uint8_t>(n + 3);
+    box.title.clear();
+    OpenMenuBox(0);
+}
+
+void DrawItems(MenuState& m) {
+    const int n = ItemCount(m.list, m.count, m.bar);
+    if (n > 0 && m.item < 1) m.item = 1;
+    const int first = BarEntryIndex(m.list, m.count, m.bar) + 1;
+    for (int k = 1; k <= n; ++k) {
+        const std::string item = Entry(m, first + k - 1);
+        if (k == m.item)
+            WriteAt(m.barColumn + 1, k + 2, HighlightFg, HighlightBg, item);
+        else
+            WriteAt(m.barColumn + 1, k + 2, 7, 0, item);
+    }
+}
+
+// The menu's own key wait: no idle clock and no screen save, only the idle hook.
+std::uint8_t ReadMenuKey() {
+    while (!KeyPressed())
+        IdleHook();
+    const std::uint8_t code = ReadKey();
+    return code == 0 ? ReadKey() : code;
+}
+
+// Only the code counts, so a typed capital letter acts as the cursor key of that code.
+void ActOnKey(MenuState& m, std::uint8_t code) {
+    const int bars = BarCount(m.list, m.count);
+    const int items = ItemCount(m.list, m.count, m.bar);
+    switch (code) {
+    case key::Right:
+        m.bar = m.bar + 1 > bars ? 1 : m.bar + 1;
+        m.item = 1;
+        break;
+    case key::Left:
+        m.bar = m.bar - 1 < 1 ? bars : m.bar - 1;
+        m.item = 1;
+        break;
+    case key::Down:
+        m.item = m.item + 1 > items ? 1 : m.item + 1;
+        break;
+    case key::Up:
+        m.item = m.item - 1 < 1 ? items : m.item - 1;
+        break;
+    case key::PgUp:
+        m.item = 1;
+        break;
+    case key::PgDn:
+        m.item = items;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::array<MenuBox, MenuLevels> MenuBoxes;
+int HighlightFg = 1;
+int HighlightBg = 7;
+void (*MenuHelpHook)(std::uint16_t entry) = DoNothingWith;
+void (*IdleHook)() = DoNothing;
+
+void InitMenu() {
+    CursorHidden();
+    InsertMode = false;
+    FieldStatus = 2;
+    HighlightFg = VideoInfo.IsMono ? 0 : 1;
+    HighlightBg = 7;
+    MenuBoxes.fill(MenuBox{});
+    MenuHelpHook = DoNothingWith;
+    IdleHook = DoNothing;
+}
+
+std::uint16_t RunMenu(MenuList list, std::uint16_t count, std::uint16_t start) {
+    MenuState m{list, count};
+    m.bar = BarOfEntry(list, count, start);
+    m.item = ItemOfEntry(list, count, start);
+    int previousBar = 0;
+    int previousItem = m.item;
+    if (MenuBoxes[0].open) CloseMenuBox(0);
+    std::uint8_t code = 0;
+    while (code != key::Enter && code != key::Esc) {
+        if (m.bar != previousBar) {
+            DrawBar(m);
+            OpenDropDown(m);
+            DrawItems(m);
+        }
+        if (m.item != previousItem) DrawItems(m);
+        previousBar = m.bar;
+        previousItem = m.item;
+        MenuHelpHook(static_cast<std::uint16_t>(CurrentEntry(m)));
+        code = ReadMenuKey();
+        ActOnKey(m, code);
+    }
+    return code == key::Esc ? 0 : static_cast<std::uint16_t>(CurrentEntry(m));
+}
+
+std::string MenuEntry(MenuList list, std::uint16_t count, int n) {
+    if (n < 1 || n > count) return "";
+    return list[n - 1].substr(0, EntrySlot);
+}
+
+int BarCount(MenuList list, std::uint16_t count) {
+    int bars = 0;
+    for (int e = 1; e <= count; ++e)
+        if (IsBarEntry(MenuEntry(list, count, e))) ++bars;
+    return bars;
+}
+
+int BarEntryIndex(MenuList list, std::uint16_t count, int b) {
+    int bars = 0;
+    for (int e = 1; e <= count; ++e)
+        if (IsBarEntry(MenuEntry(list, count, e)) && ++bars == b) return e;
+    return count;
+}
+
+int BarOfEntry(MenuList list, std::uint16_t count, int e) {
+    if (e < 1 || e > count) return BarCount(list, count);
+    int bars = 0;
+    for (int i = 1; i <= e; ++i)
+        if (IsBarEntry(MenuEntry(list, count, i))) ++bars;
+    return bars;
+}
+
+int ItemOfEntry(MenuList list, std::uint16_t count, int e) {
+    if (e < 1 || e > count) return ItemCount(list, count, BarCount(list, count));
+    int k = 0;
+    for (int i = e; i >= 1 && !IsBarEntry(MenuEntry(list, count, i)); --i)
+        ++k;
+    return k;
+}
+
+int ItemCount(MenuList list, std::uint16_t count, int b) {
+    int n = 0;
+    for (int e = BarEntryIndex(list, count, b) + 1;
+         e <= count && !IsBarEntry(MenuEntry(list, count, e)); ++e)
+        ++n;
+    return n;
+}
+
+int ItemWidth(MenuList list, std::uint16_t count, int b) {
+    int width = 0;
+    const int first = BarEntryIndex(list, count, b) + 1;
+    for (int e = first; e < first + ItemCount(list, count, b); ++e)
+        width = std::max(width, static_cast<int>(MenuEntry(list, count, e).size()));
+    return width;
+}
+
+} // namespace kelva
