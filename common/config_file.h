@@ -27,6 +27,11 @@ void WriteDefaultConfig();
 // Reads the first ten lines of "Kelva.cfg"; missing lines are empty.
 ConfigFile LoadConfig();
 
+// Reads the first `count` lines (1 to 10) of the configuration file, opened under the
+// spelling `name`; the other lines of the result are empty. The generator reads only
+// lines 1 to 3, under "Kelva.Cfg".
+ConfigFile ReadConfigLines(const std::string& name, int count);
+
 // Rewrites "kelva.cfg" with the ten lines, safely: through a temporary file in the same
 // folder that is renamed over the old one, so a failure leaves the old file whole.
 void SaveConfig(const ConfigFile& config);

@@ -2,6 +2,8 @@
 // subject, then colour and text of body lines 1 to 10).
 #pragma once
 
+#include "platform/dos_file.h"
+
 #include <array>
 #include <string>
 
@@ -17,13 +19,21 @@ enum NewsLine : int {
     SubjectColorLine = 2,
     SubjectLine = 3,
 };
-constexpr int LineColorLine(int k) { return 2 + 2 * k; }
-constexpr int LineTextLine(int k) { return 3 + 2 * k; }
+constexpr int LineColorLine(int k) {
+    return 2 + 2 * k;
+}
+constexpr int LineTextLine(int k) {
+    return 3 + 2 * k;
+}
 
 using NewsPage = std::array<std::string, NewsPageLineCount>;
 
 // Creates (or empties) "Kelva.txt" with 250 empty lines.
 void WriteDefaultNews();
+
+// Reads the next 24 lines of an open news file into `page`, in page-line order; lines
+// past the end of the file are empty. The generator reads its pages this way.
+void ReadNextNewsPage(DosFile& file, NewsPage& page);
 
 // Page n (1-10) of "Kelva.txt"; lines past the end of the file are empty.
 NewsPage ReadNewsPage(int n);

@@ -1,0 +1,134 @@
+#include "generator/ansi_page.h"
+
+namespace kelva {
+
+namespace {
+
+constexpr std::string_view BrightOnGrey = "\x1b[1;37;47m";
+constexpr std::string_view BlackOnGrey = "\x1b[0;30;47m";
+constexpr std::string_view BlackBackground = "\x1b[40m";
+constexpr std::string_view ResetColors = "\x1b[0m";
+
+void AppendTitleRow(std::string& out) {
+    out.append("\x1b[?7h\x1b[40m\x1b[2J");
+    out.push_back(PageStartByte);
+    out.append("\x1b[0;1;47m");
+    out.push_back(BoxTopLeft);
+    out.append("[\x1b[0;31;47mKelvarine 1.00\x1b[1;37m]");
+    AppendRun(out, BoxHorizontal, 16);
+    out.append("[\x1b[30m");
+    out.append(ScreenNotice);
+    out.append("\x1b[37m]");
+    out.push_back(BoxHorizontal);
+    out.append(BlackOnGrey);
+    out.push_back(BoxTopRight);
+    out.append(BlackBackground);
+    EndRecord(out);
+}
+
+void AppendDateRow(std::string& out, const NewsPage& page, const PageColors& colors) {
+    out.append(BrightOnGrey);
+    out.push_back(BoxVertical);
+    out.push_back(' ');
+    out.append(colors.DateSequence);
+    AppendRightAligned(out, page[DateLine], DateFieldWidth);
+    out.append("   ");
+    out.append(colors.SubjectSequence);
+    AppendRightAligned(out, page[SubjectLine], SubjectFieldWidth);
+    out.append("   ");
+    out.append(BlackOnGrey);
+    out.push_back(BoxVertical);
+    out.append(BlackBackground);
+    EndRecord(out);
+}
+
+// The bottom edge of a box; the header box's ends on the black background, the body
+// box's with all attributes reset.
+void AppendBottomEdge(std::string& out, std::string_view last) {
+    out.append(BrightOnGrey);
+    out.push_back(BoxBottomLeft);
+    out.append(BlackOnGrey);
+    AppendRun(out, BoxHorizontal, BoxInnerWidth);
+    out.push_back(BoxBottomRight);
+    out.append(last);
+    EndRecord(out);
+}
+
+void AppendTopEdge(std::string& out) {
+    out.append(BrightOnGrey);
+    out.push_back(BoxTopLeft);
+    AppendRun(out, BoxHorizontal, BoxInnerWidth);
+    out.append(BlackOnGrey);
+    out.push_back(BoxTopRight);
+    out.append(BlackBackground);
+    EndRecord(out);
+}
+
+void AppendBlankBodyRow(std::string& out) {
+    out.append(BrightOnGrey);
+    out.push_back(BoxVertical);
+    AppendRun(out, ' ', BoxInnerWidth);
+    out.append(BlackOnGrey);
+    out.push_back(BoxVertical);
+    out.append(BlackBackground);
+    EndRecord(out);
+}
+
+// The dark-grey dashes and the bold words of both prompts, between "[" and "]".
+void AppendPromptLabel(std::string& out, std::string_view words) {
+    out.append("\x1b[0;1;30m");
+    AppendRun(out, BoxHorizontal, 2);
+    out.append("\x1b[0m[\x1b[1m");
+    out.append(words);
+    out.append("\x1b[0m]\x1b[1;30m");
+    AppendRun(out, BoxHorizontal, 2);
+}
+
+} // namespace
+
+void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors) {
+    AppendTitleRow(out);
+    AppendDateRow(out, page, colors);
+    AppendBottomEdge(out, BlackBackground);
+    AppendTopEdge(out);
+    AppendBlankBodyRow(out);
+    AppendBlankBodyRow(out);
+    for (int k = 1; k <= BodyLineCount; ++k) {
+        AppendBodyCursor(out, k);
+        out.append(colors.LineSequences[k - 1]);
+        out.append(page[LineTextLine(k)]);
+        EndRecord(out);
+        AppendBlankBodyRow(out);
+    }
+    AppendBottomEdge(out, ResetColors);
+}
+
+void AppendAnsiReturnPrompt(std::string& out) {
+    out.append("\x1b[60C");
+    AppendPromptLabel(out, "Press Return");
+    out.append(" \x1b[D");
+    out.push_back(ReturnWaitByte);
+    out.append(ResetColors);
+    EndRecord(out);
+}
+
+void AppendAnsiWaitPrompt(std::string& out) {
+    out.append("\x1b[57C");
+    AppendPromptLabel(out, "Wait 10 Seconds");
+    out.append(ResetColors);
+    out.append("\x1b[1;37m");
+    EndRecord(out);
+}
+
+void AppendAnsiCountdown(std::string& out) {
+    for (int second = 10; second >= 1; --second) {
+        out.append("\x1b[18;66H");
+        out.push_back(static_cast<char>('0' + second / 10));
+        out.push_back(static_cast<char>('0' + second % 10));
+        out.push_back(SecondByte);
+        if (second == 1) AppendRun(out, FormFeedByte, 5);
+        EndRecord(out);
+    }
+}
+
+} // namespace kelva

@@ -1,0 +1,91 @@
+#include "generator/generator_main.h"
+
+#include "common/config_file.h"
+#include "generator/screens.h"
+#include "platform/gen_console.h"
+#include "platform/run_error.h"
+
+namespace kelva {
+
+namespace {
+
+enum BannerColor : int {
+    LightBlue = 9,
+    LightGreen = 10,
+    LightRed = 12,
+    Yellow = 14,
+    White = 15,
+};
+
+const std::string HelpLine =
+    " For help using Kelvarine read the documentation, or call one of the   ";
+const std::string ReadyMessage = "Ready !!" + std::string(31, ' ');
+
+std::string Rule(int count) {
+    return std::string(static_cast<std::size_t>(count), '\xC4');
+}
+
+void WriteIn(int color, const std::string& text) {
+    GenSetColor(color);
+    GenWrite(text);
+}
+
+// Rows 1 to 11; the cursor ends at column 1, row 12, in white.
+void WriteBanner() {
+    GenClearScreen();
+    WriteIn(White, Rule(1));
+    WriteIn(LightBlue, Rule(7) + "[");
+    WriteIn(Yellow, "Kelvarine 1.00");
+    WriteIn(LightBlue, "]" + Rule(18) + "[");
+    WriteIn(Yellow, std::string(ConsoleNotice));
+    WriteIn(LightBlue, "]" + Rule(4));
+    WriteIn(White, Rule(1));
+    GenWriteLine("");
+    GenWriteLine("");
+    GenSetColor(LightRed);
+    GenWriteLine(" Creating Output-Screens ");
+    GenWriteLine("");
+    GenSetColor(LightGreen);
+    GenWriteLine(HelpLine);
+    GenWriteLine(" Support-Boards. ");
+    for (int i = 0; i < 4; ++i)
+        GenWriteLine("");
+    WriteIn(White, Rule(1));
+    WriteIn(LightBlue, Rule(77));
+    WriteIn(White, Rule(1));
+    GenWriteLine("");
+}
+
+} // namespace
+
+std::string FoldEndMode(const std::string& endMode) {
+    if (endMode == "r") return "R";
+    if (endMode == "w") return "W";
+    return endMode;
+}
+
+void ReadSettings() {
+    const ConfigFile config = ReadConfigLines("Kelva.Cfg", 3);
+    EndMode = FoldEndMode(config[EndModeLine]);
+    AnsiFileName = config[AnsiFileNameLine];
+    AsciiFileName = config[AsciiFileNameLine];
+}
+
+int GeneratorMain() {
+    GenConsoleInit();
+    InitScreens();
+    // A run error leaves the terminal in its normal colours.
+    SetRunErrorHook(GenConsoleFinish);
+    WriteBanner();
+    ReadSettings();
+    GenerateScreens();
+    GenGotoXY(2, 3);
+    GenSetColor(White);
+    GenWriteLine(ReadyMessage);
+    GenDelayMs(100);
+    GenGotoXY(1, 10);
+    GenConsoleFinish();
+    return 0;
+}
+
+} // namespace kelva

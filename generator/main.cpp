@@ -1,0 +1,5 @@
+#include "generator/generator_main.h"
+
+int main() {
+    return kelva::GeneratorMain();
+}
