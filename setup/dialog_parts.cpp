@@ -11,11 +11,6 @@ namespace {
 constexpr std::uint8_t AnyCharacter = 1;
 constexpr std::uint8_t EditColours = 116; // red on light grey
 
-constexpr std::uint8_t KeyEnter = 13;
-constexpr std::uint8_t KeyEsc = 27;
-constexpr std::uint8_t KeyUp = 72;
-constexpr std::uint8_t KeyDown = 80;
-
 } // namespace
 
 void WriteWindowTitle(int column, int row, std::string_view title) {
@@ -36,13 +31,13 @@ void EditDialogField(const DialogField& field, std::string& value) {
 
 bool MoveToNextField(int& field, int count) {
     switch (LastKey) {
-    case KeyEsc:
+    case key::Esc:
         return false;
-    case KeyEnter:
-    case KeyDown:
+    case key::Enter:
+    case key::Down:
         field = field == count ? 1 : field + 1;
         break;
-    case KeyUp:
+    case key::Up:
         field = field == 1 ? count : field - 1;
         break;
     default:

@@ -247,12 +247,19 @@ TEST_F(NewsEditorTest, SubjectFillsItsThirtyCells) {
     EXPECT_EQ(AttrAt(70, 5), 0x0B);
 }
 
-TEST_F(NewsEditorTest, SubjectOfThirtyCharacters) {
-    const std::string subject(30, 'S');
-    RunEditor(Join({{Text("1"), Enter}, Repeat(Down, 3), {Text(subject + "TUV"), Enter, Esc}}));
-    std::vector<std::string> expected(264);
-    expected[3] = subject.substr(0, 29) + "V"; // typing on overwrites the 30th character
-    EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(expected));
+TEST_F(NewsEditorTest, EveryFieldTakesItsWidthAndNoMore) {
+    // Typing on at the limit overwrites the last character: "SSS...SV" for the subject.
+    for (int field : {1, 2, 4, 5, 14, 15, 24}) {
+        std::filesystem::remove(folder_ / "kelva.txt");
+        testpc::Reset();
+        const int width = Fields[field - 1].width;
+        RunEditor(Join({{Text("1"), Enter},
+                        Repeat(Down, field - 1),
+                        {Text(std::string(width, 'S') + "TUV"), Enter, Esc}}));
+        std::vector<std::string> expected(264);
+        expected[Fields[field - 1].pageLine - 1] = std::string(width - 1, 'S') + "V";
+        EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(expected)) << "field " << field;
+    }
 }
 
 TEST_F(NewsEditorTest, FieldsAreLeftInTheirColoursAndTenComesBack) {
@@ -269,11 +276,17 @@ TEST_F(NewsEditorTest, FieldsAreLeftInTheirColoursAndTenComesBack) {
     EXPECT_EQ(ConsoleTextAttr(), 0x0A);
 }
 
-TEST_F(NewsEditorTest, LeavingBringsBackTheMainScreen) {
-    StartAtMainScreen();
-    const std::vector<std::uint8_t> before = ScreenCopy();
-    RunEditor({Text("1"), Enter, Text("3"), Enter, Esc});
-    EXPECT_EQ(ScreenCopy(), before);
+TEST_F(NewsEditorTest, LeavingBringsBackTheMainScreenWithTheCursorHidden) {
+    const std::vector<std::vector<Key>> ways = {{Text("1"), Enter, Text("3"), Enter, Esc},
+                                                {Text("0"), Enter}};
+    for (const auto& way : ways) {
+        StartAtMainScreen();
+        const std::vector<std::uint8_t> before = ScreenCopy();
+        RunEditor(way);
+        EXPECT_EQ(ScreenCopy(), before);
+        ASSERT_FALSE(testpc::CursorShapes().empty());
+        EXPECT_EQ(testpc::CursorShapes().back(), HiddenCursor);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelva::setuptest {
@@ -32,6 +33,9 @@ std::string EmptyLines(int count);
 std::string ScreenText(int column, int row, int length);
 std::uint8_t AttrAt(int column, int row);
 std::vector<std::uint8_t> ScreenCopy();
+
+// The cursor shape (start and end scan line) that hides the cursor.
+inline const std::pair<std::uint8_t, std::uint8_t> HiddenCursor{22, 0};
 
 class SetupTest : public ::testing::Test {
   protected:

@@ -206,11 +206,13 @@ TEST_F(SystemSetupTest, FieldsAreDrawnInColourTenWhenLeft) {
     EXPECT_EQ(AttrAt(37, 9), 0x00) << "the rest of a field at rest is invisible";
 }
 
-TEST_F(SystemSetupTest, LeavingBringsBackTheMainScreen) {
+TEST_F(SystemSetupTest, LeavingBringsBackTheMainScreenWithTheCursorHidden) {
     StartAtMainScreen();
     const std::vector<std::uint8_t> before = ScreenCopy();
     RunDialog({Text("W"), Enter, Esc});
     EXPECT_EQ(ScreenCopy(), before);
+    ASSERT_FALSE(testpc::CursorShapes().empty());
+    EXPECT_EQ(testpc::CursorShapes().back(), HiddenCursor);
 }
 
 } // namespace
