@@ -1,0 +1,174 @@
+#include "platform/terminal/cell_style.h"
+
+#include "platform/cp437.h"
+
+namespace kelva {
+
+namespace {
+
+// PC colours 0-7 (black, blue, green, cyan, red, magenta, brown, light grey) as curses
+// colours.
+constexpr short CursesOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// The ACS letters of code page 437 B0h-DFh: shades, single and double lines (drawn as
+// single), and blocks.
+constexpr char AcsOfBox[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";
+
+// ASCII stand-ins for the glyphs of 01h-1Fh, 7Fh-AFh and E0h-FFh.
+constexpr char PlainOfSymbols[] = "oo****.ooomfdd*><|!PS-|^v><L-^v";
+constexpr char PlainOfUpper[] = "^CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>";
+constexpr char PlainOfGreek[] = "aBGpSsutFTOd8fen=+><()/=o..vn2# ";
+static_assert(sizeof AcsOfBox == 0x30 + 1 && sizeof PlainOfSymbols == 0x1F + 1);
+static_assert(sizeof PlainOfUpper == 0x31 + 1 && sizeof PlainOfGreek == 0x20 + 1);
+
+char PlainOfAcs(char acs) {
+    switch (acs) {
+    case 'x':
+        return '|';
+    case 'q':
+        return '-';
+    case 'a':
+    case '0':
+        return '#';
+    default:
+        return '+';
+    }
+}
+
+char PlainOf(std::uint8_t byte) {
+    if (byte == 0) {
+        return ' ';
+    }
+    if (byte < 0x20) {
+        return PlainOfSymbols[byte - 1];
+    }
+    if (byte < 0x7F) {
+        return static_cast<char>(byte);
+    }
+    if (byte < 0xB0) {
+        return PlainOfUpper[byte - 0x7F];
+    }
+    if (byte < 0xE0) {
+        return PlainOfAcs(AcsOfBox[byte - 0xB0]);
+    }
+    return PlainOfGreek[byte - 0xE0];
+}
+
+} // namespace
+
+ColourScheme ChooseColourScheme(bool hasColours, int colours, int colourPairs) {
+    if (!hasColours || colours < 8) {
+        return ColourScheme::None;
+    }
+    if (colours >= 16 && colourPairs > 16 * 8) {
+        return ColourScheme::Sixteen;
+    }
+    if (colourPairs > 8 * 8) {
+        return ColourScheme::Eight;
+    }
+    if (colourPairs == 8 * 8) {
+        return ColourScheme::EightSharedPairs;
+    }
+    return ColourScheme::None;
+}
+
+int PairCount(ColourScheme scheme) {
+    switch (scheme) {
+    case ColourScheme::Sixteen:
+        return 16 * 8;
+    case ColourScheme::Eight:
+        return 8 * 8;
+    case ColourScheme::EightSharedPairs:
+        return 8 * 8 - 1;
+    case ColourScheme::None:
+        break;
+    }
+    return 0;
+}
+
+short CursesColour(int pcColour) {
+    return static_cast<short>(CursesOfPc[pcColour & 7] + ((pcColour & 8) != 0 ? 8 : 0));
+}
+
+PairColours ColoursOfPair(ColourScheme scheme, int pair) {
+    switch (scheme) {
+    case ColourScheme::Sixteen:
+        return {CursesColour((pair - 1) % 16), CursesColour((pair - 1) / 16)};
+    case ColourScheme::Eight:
+        return {CursesColour((pair - 1) % 8), CursesColour((pair - 1) / 8)};
+    case ColourScheme::EightSharedPairs:
+        return {CursesColour(pair % 8), CursesColour(pair / 8)};
+    case ColourScheme::None:
+        break;
+    }
+    return {};
+}
+
+CellStyle StyleOfAttr(ColourScheme scheme, std::uint8_t attr) {
+    const int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    CellStyle style;
+    if ((attr & 0x80) != 0) {
+        style.attrs |= A_BLINK;
+    }
+    switch (scheme) {
+    case ColourScheme::Sixteen:
+        style.pair = static_cast<short>(1 + bg * 16 + fg);
+        break;
+    case ColourScheme::Eight:
+        style.pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+        if ((fg & 8) != 0) {
+            style.attrs |= A_BOLD;
+        }
+        break;
+    case ColourScheme::EightSharedPairs:
+        style.pair = static_cast<short>(bg * 8 + (fg & 7));
+        if (style.pair == 0) {
+            // Black on black: light grey on black shows the same empty cell, and dimmed
+            // it stands in for dark grey.
+            style.pair = 7;
+            if ((fg & 8) != 0) {
+                style.attrs |= A_DIM;
+            } else {
+                style.blank = true;
+            }
+        } else if ((fg & 8) != 0) {
+            style.attrs |= A_BOLD;
+        }
+        break;
+    case ColourScheme::None:
+        // As a monochrome adapter shows colour attributes: nothing where foreground and
+        // background are alike, inverse where the background is the lighter, underline
+        // for blue on black, bright for the intense foregrounds.
+        if (fg == bg) {
+            style.blank = true;
+        } else if (bg > (fg & 7)) {
+            style.attrs |= A_REVERSE;
+        } else if (bg == 0 && (fg & 7) == 1) {
+            style.attrs |= A_UNDERLINE;
+        }
+        if ((fg & 8) != 0) {
+            style.attrs |= A_BOLD;
+        }
+        break;
+    }
+    return style;
+}
+
+Glyph GlyphOf(std::uint8_t byte, bool (*shows)(wchar_t)) {
+    Glyph glyph;
+    glyph.plain = PlainOf(byte);
+    const auto ch = static_cast<wchar_t>(Cp437ToUnicode(byte));
+    if (shows(ch)) {
+        glyph.ch = ch;
+    } else if (byte >= 0xB0 && byte < 0xE0) {
+        glyph.ch = static_cast<wchar_t>(AcsOfBox[byte - 0xB0]);
+        glyph.altCharset = true;
+    } else {
+        glyph.ch = static_cast<wchar_t>(glyph.plain);
+    }
+    return glyph;
+}
+
+} // namespace kelva

@@ -1,0 +1,79 @@
+#include "platform/terminal/frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/video_grid.h"
+
+namespace kelva {
+
+FrameLayout LayoutFor(int lines, int cols) {
+    FrameLayout layout;
+    layout.columns = std::clamp(cols, 0, ScreenColumns);
+    layout.rows = std::clamp(lines, 0, ScreenRows);
+    if (lines < ScreenRows || cols < ScreenColumns) {
+        layout.noticeLine = lines > ScreenRows ? ScreenRows : lines - 1;
+        layout.rows = std::min(layout.rows, std::max(layout.noticeLine, 0));
+    }
+    return layout;
+}
+
+std::string SizeNotice(int lines, int cols) {
+    return "The terminal is " + std::to_string(cols) + " x " + std::to_string(lines) +
+           ": this screen wants 80 x 25";
+}
+
+std::vector<int> ChangedCells(const std::uint8_t* shown, const std::uint8_t* grid,
+                              FrameLayout layout) {
+    std::vector<int> cells;
+    if (std::memcmp(shown, grid, ScreenBytes) == 0) {
+        return cells;
+    }
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            const int cell = row * ScreenColumns + column;
+            if (shown[cell * 2] != grid[cell * 2] || shown[cell * 2 + 1] != grid[cell * 2 + 1]) {
+                cells.push_back(cell);
+            }
+        }
+    }
+    return cells;
+}
+
+CursorLook LookOfShape(std::uint8_t start, std::uint8_t end) {
+    if ((start & 0x20) != 0 || start > end) {
+        return CursorLook::Hidden;
+    }
+    return end - start <= 1 ? CursorLook::Underline : CursorLook::Block;
+}
+
+namespace {
+
+bool CellVisible(const std::uint8_t* grid, int offset) {
+    const std::uint8_t ch = grid[offset];
+    const bool blank = ch == 0 || ch == ' ' || ch == 0xFF;
+    return !blank || (grid[offset + 1] & 0x70) != 0;
+}
+
+} // namespace
+
+int VisibleLength(const std::uint8_t* grid, int row) {
+    for (int column = ScreenColumns; column >= 1; --column) {
+        if (CellVisible(grid, CellOffset(column, row))) {
+            return column;
+        }
+    }
+    return 0;
+}
+
+int RowsToLeave(const std::uint8_t* grid, int cursorRow) {
+    int rows = std::clamp(cursorRow - 1, 0, ScreenRows);
+    for (int row = ScreenRows; row > rows; --row) {
+        if (VisibleLength(grid, row) > 0) {
+            return row;
+        }
+    }
+    return rows;
+}
+
+} // namespace kelva

@@ -1,0 +1,122 @@
+#include "platform/terminal/key_map.h"
+
+#include <curses.h>
+
+#include "platform/cp437.h"
+
+namespace kelva {
+
+namespace {
+
+struct ExtendedKey {
+    int key;
+    std::uint8_t scanCode;
+};
+
+// The keypad's corner keys (A1, A3, C1, C3) are its Home, PgUp, End and PgDn.
+constexpr ExtendedKey ExtendedKeys[] = {
+    {KEY_UP, 72},    {KEY_DOWN, 80},   {KEY_LEFT, 75},   {KEY_RIGHT, 77}, {KEY_HOME, 71},
+    {KEY_END, 79},   {KEY_PPAGE, 73},  {KEY_NPAGE, 81},  {KEY_IC, 82},    {KEY_DC, 83},
+    {KEY_A1, 71},    {KEY_A3, 73},     {KEY_B2, 76},     {KEY_C1, 79},    {KEY_C3, 81},
+    {KEY_BTAB, 15},  {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},
+    {KEY_F(5), 63},  {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},
+    {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134},
+};
+
+constexpr ExtraKeySequence ExtraSequences[] = {
+    // Home and End as tmux and the Linux console send them under an xterm description,
+    // and as rxvt sends them.
+    {"\033[1~", KEY_HOME},
+    {"\033[4~", KEY_END},
+    {"\033[7~", KEY_HOME},
+    {"\033[8~", KEY_END},
+    {"\033[H", KEY_HOME},
+    {"\033[F", KEY_END},
+    {"\033OH", KEY_HOME},
+    {"\033OF", KEY_END},
+    // Cursor keys in both keypad modes, for terminals that ignore the mode switch.
+    {"\033[A", KEY_UP},
+    {"\033[B", KEY_DOWN},
+    {"\033[C", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},
+    {"\033OB", KEY_DOWN},
+    {"\033OC", KEY_RIGHT},
+    {"\033OD", KEY_LEFT},
+    {"\033[2~", KEY_IC},
+    {"\033[3~", KEY_DC},
+    {"\033[5~", KEY_PPAGE},
+    {"\033[6~", KEY_NPAGE},
+    {"\033[Z", KEY_BTAB},
+    // F1-F5 of PuTTY and rxvt (ESC [ n ~), of PuTTY's Linux mode and the Linux console
+    // (ESC [ [ A-E), and of the VT100 keypad (ESC O P-S).
+    {"\033[11~", KEY_F(1)},
+    {"\033[12~", KEY_F(2)},
+    {"\033[13~", KEY_F(3)},
+    {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)},
+    {"\033[[A", KEY_F(1)},
+    {"\033[[B", KEY_F(2)},
+    {"\033[[C", KEY_F(3)},
+    {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)},
+    {"\033OP", KEY_F(1)},
+    {"\033OQ", KEY_F(2)},
+    {"\033OR", KEY_F(3)},
+    {"\033OS", KEY_F(4)},
+    // F6-F12 as xterm, PuTTY and rxvt all send them, for terminals described as VT100s.
+    {"\033[17~", KEY_F(6)},
+    {"\033[18~", KEY_F(7)},
+    {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},
+    {"\033[21~", KEY_F(10)},
+    {"\033[23~", KEY_F(11)},
+    {"\033[24~", KEY_F(12)},
+};
+
+std::string Extended(std::uint8_t scanCode) {
+    return std::string{'\0', static_cast<char>(scanCode)};
+}
+
+} // namespace
+
+std::string PcKeyBytes(bool isKeyCode, std::uint32_t code) {
+    if (isKeyCode) {
+        switch (code) {
+        case KEY_BACKSPACE:
+            return "\b";
+        case KEY_ENTER:
+            return "\r";
+        default:
+            break;
+        }
+        for (const ExtendedKey& key : ExtendedKeys) {
+            if (static_cast<std::uint32_t>(key.key) == code) {
+                return Extended(key.scanCode);
+            }
+        }
+        return {};
+    }
+    switch (code) {
+    case 0:
+        // Ctrl+@ (Ctrl+2): the PC gives it as an extended key, never as a bare 0, which
+        // would swallow the next key as its scan code.
+        return Extended(3);
+    case 127:
+        // What most terminals send for Backspace.
+        return "\b";
+    default:
+        break;
+    }
+    const int byte = UnicodeToCp437(static_cast<char32_t>(code));
+    if (byte < 0) {
+        return {};
+    }
+    return std::string(1, static_cast<char>(byte));
+}
+
+std::span<const ExtraKeySequence> ExtraKeySequences() {
+    return ExtraSequences;
+}
+
+} // namespace kelva

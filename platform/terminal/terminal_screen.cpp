@@ -1,0 +1,369 @@
+#include "platform/terminal/terminal_screen.h"
+
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <cwchar>
+#include <poll.h>
+
+#include "platform/terminal/frame.h"
+#include "platform/terminal/key_map.h"
+#include "platform/text_console.h"
+#include "platform/video_grid.h"
+
+namespace kelva {
+
+namespace {
+
+struct TerminalState {
+    SCREEN* screen = nullptr;
+    std::FILE* in = nullptr;
+    std::FILE* out = nullptr;
+    ColourScheme colours = ColourScheme::None;
+    Glyph glyphs[256] = {};
+    // The grid as the terminal shows it since the last frame.
+    std::uint8_t shown[ScreenBytes] = {};
+    bool redrawAll = true;
+    std::uint8_t shapeStart = 6;
+    std::uint8_t shapeEnd = 7;
+    // What the last frame did with the cursor.
+    int cursorColumn = 0;
+    int cursorRow = 0;
+    bool cursorShown = false;
+    CursorLook look = CursorLook::Hidden;
+    // The terminal's cursor-style sequence (DECSCUSR), null where it has none.
+    const char* cursorStyle = nullptr;
+    bool cursorStyleSent = false;
+    bool gone = false;
+};
+TerminalState Terminal;
+
+bool ShowsInOneCell(wchar_t ch) {
+    return wcwidth(ch) == 1;
+}
+
+const char* Capability(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// DECSCUSR as terminfo gives it, or as the terminals known to take it without saying so.
+const char* CursorStyleSequence() {
+    if (const char* ss = Capability("Ss")) {
+        return ss;
+    }
+    if (std::getenv("TMUX") != nullptr || std::getenv("VTE_VERSION") != nullptr) {
+        return "\033[%p1%d q";
+    }
+    return nullptr;
+}
+
+void SetUpColours() {
+    const bool hasColours = has_colors() && start_color() == OK;
+    Terminal.colours =
+        ChooseColourScheme(hasColours, hasColours ? COLORS : 0, hasColours ? COLOR_PAIRS : 0);
+    const int pairs = PairCount(Terminal.colours);
+    for (int pair = 1; pair <= pairs; ++pair) {
+        const PairColours colours = ColoursOfPair(Terminal.colours, pair);
+        init_pair(static_cast<short>(pair), colours.fg, colours.bg);
+    }
+}
+
+void DefineMissingKeys() {
+    for (const ExtraKeySequence& extra : ExtraKeySequences()) {
+        if (key_defined(extra.sequence) == 0) {
+            define_key(extra.sequence, extra.key);
+        }
+    }
+}
+
+void DrawCell(int cell) {
+    const std::uint8_t ch = VideoGrid[cell * 2];
+    const CellStyle style = StyleOfAttr(Terminal.colours, VideoGrid[cell * 2 + 1]);
+    const Glyph& glyph = Terminal.glyphs[ch];
+    const wchar_t text[2] = {style.blank ? L' ' : glyph.ch, L'\0'};
+    const attr_t attrs = style.attrs | (glyph.altCharset && !style.blank ? A_ALTCHARSET : 0);
+    cchar_t c;
+    setcchar(&c, text, attrs, style.pair, nullptr);
+    mvwadd_wch(stdscr, cell / ScreenColumns, cell % ScreenColumns, &c);
+}
+
+void DrawNotice(const FrameLayout& layout) {
+    const std::string notice = SizeNotice(LINES, COLS);
+    wattrset(stdscr, A_REVERSE);
+    mvwaddnstr(stdscr, layout.noticeLine, 0, notice.c_str(), COLS);
+    wattrset(stdscr, A_NORMAL);
+}
+
+// Draws the cells that changed; gives whether anything was drawn.
+bool DrawGrid(const FrameLayout& layout) {
+    bool drawn = false;
+    if (Terminal.redrawAll) {
+        // Everything is sent again, also what the terminal should still show.
+        clearok(curscr, TRUE);
+        werase(stdscr);
+        for (int row = 0; row < layout.rows; ++row) {
+            for (int column = 0; column < layout.columns; ++column) {
+                DrawCell(row * ScreenColumns + column);
+            }
+        }
+        if (layout.noticeLine >= 0) {
+            DrawNotice(layout);
+        }
+        Terminal.redrawAll = false;
+        drawn = true;
+    } else {
+        for (const int cell : ChangedCells(Terminal.shown, VideoGrid, layout)) {
+            DrawCell(cell);
+            drawn = true;
+        }
+    }
+    std::memcpy(Terminal.shown, VideoGrid, ScreenBytes);
+    return drawn;
+}
+
+// Gives whether the cursor differs from the last frame's.
+bool PlaceCursor(const FrameLayout& layout) {
+    const int column = ConsoleWhereX();
+    const int row = ConsoleWhereY();
+    const CursorLook look = LookOfShape(Terminal.shapeStart, Terminal.shapeEnd);
+    const bool show = look != CursorLook::Hidden && column <= layout.columns && row <= layout.rows;
+    if (show) {
+        wmove(stdscr, row - 1, column - 1);
+    }
+    const bool moved = show && (column != Terminal.cursorColumn || row != Terminal.cursorRow);
+    const bool changed = show != Terminal.cursorShown || (show && look != Terminal.look);
+    if (changed) {
+        // Without the style sequence, "very visible" is the closest a terminal comes to
+        // a block.
+        const bool veryVisible = Terminal.cursorStyle == nullptr && look == CursorLook::Block;
+        curs_set(show ? (veryVisible ? 2 : 1) : 0);
+        if (show && Terminal.cursorStyle != nullptr) {
+            // Blinking, as the PC's cursor is: 1 a block, 3 an underline.
+            putp(tiparm(Terminal.cursorStyle, look == CursorLook::Block ? 1 : 3));
+            Terminal.cursorStyleSent = true;
+        }
+    }
+    Terminal.cursorColumn = column;
+    Terminal.cursorRow = row;
+    Terminal.cursorShown = show;
+    Terminal.look = look;
+    return moved || changed;
+}
+
+void CheckInputGone() {
+    pollfd input{fileno(Terminal.in), POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        Terminal.gone = true;
+    }
+}
+
+void AppendGlyph(std::string& text, wchar_t ch) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, ch, &state);
+    if (length != static_cast<std::size_t>(-1)) {
+        text.append(bytes, length);
+    }
+}
+
+void AppendCapability(std::string& text, const char* name) {
+    if (const char* value = Capability(name)) {
+        text += value;
+    }
+}
+
+// The terminal's sequence for a cell attribute, from the normal rendition.
+std::string StyleSequence(std::uint8_t attr) {
+    const CellStyle style = StyleOfAttr(Terminal.colours, attr);
+    std::string sequence;
+    AppendCapability(sequence, "sgr0");
+    if (Terminal.colours != ColourScheme::None) {
+        const PairColours colours = ColoursOfPair(Terminal.colours, style.pair);
+        if (const char* setaf = Capability("setaf")) {
+            sequence += tiparm(setaf, colours.fg);
+        }
+        if (const char* setab = Capability("setab")) {
+            sequence += tiparm(setab, colours.bg);
+        }
+    }
+    const struct {
+        attr_t attr;
+        const char* capability;
+    } renditions[] = {{A_BOLD, "bold"},
+                      {A_DIM, "dim"},
+                      {A_BLINK, "blink"},
+                      {A_REVERSE, "rev"},
+                      {A_UNDERLINE, "smul"}};
+    for (const auto& rendition : renditions) {
+        if ((style.attrs & rendition.attr) != 0) {
+            AppendCapability(sequence, rendition.capability);
+        }
+    }
+    return sequence;
+}
+
+} // namespace
+
+bool OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) {
+    CloseTerminal();
+    Terminal = TerminalState{};
+    std::setlocale(LC_ALL, "");
+    SCREEN* screen = newterm(termType, out, in);
+    if (screen == nullptr) {
+        return false;
+    }
+    set_term(screen);
+    Terminal.screen = screen;
+    Terminal.in = in;
+    Terminal.out = out;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    // The default makes Esc take a second to arrive.
+    set_escdelay(25);
+    curs_set(0);
+    SetUpColours();
+    DefineMissingKeys();
+    for (int byte = 0; byte < 256; ++byte) {
+        Terminal.glyphs[byte] = GlyphOf(static_cast<std::uint8_t>(byte), ShowsInOneCell);
+    }
+    Terminal.cursorStyle = CursorStyleSequence();
+    return true;
+}
+
+bool TerminalOpen() {
+    return Terminal.screen != nullptr;
+}
+
+ColourScheme TerminalColours() {
+    return Terminal.colours;
+}
+
+void PresentFrame() {
+    if (Terminal.screen == nullptr || Terminal.gone) {
+        return;
+    }
+    const FrameLayout layout = LayoutFor(LINES, COLS);
+    const bool drawn = DrawGrid(layout);
+    const bool cursorChanged = PlaceCursor(layout);
+    if (drawn || cursorChanged) {
+        wrefresh(stdscr);
+    }
+}
+
+void RedrawEverything() {
+    Terminal.redrawAll = true;
+}
+
+void SetTerminalCursorShape(std::uint8_t start, std::uint8_t end) {
+    Terminal.shapeStart = start;
+    Terminal.shapeEnd = end;
+}
+
+std::string ReadTerminalKey(int timeoutMs) {
+    if (Terminal.screen == nullptr || Terminal.gone) {
+        return {};
+    }
+    wtimeout(stdscr, timeoutMs);
+    wint_t ch = 0;
+    const int result = wget_wch(stdscr, &ch);
+    if (result == ERR) {
+        CheckInputGone();
+        return {};
+    }
+    if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
+        RedrawEverything();
+        PresentFrame();
+        return {};
+    }
+    return PcKeyBytes(result == KEY_CODE_YES, ch);
+}
+
+bool TerminalGone() {
+    return Terminal.gone;
+}
+
+void SetTerminalBreak(bool on) {
+    if (Terminal.screen == nullptr) {
+        return;
+    }
+    if (on) {
+        noraw();
+        cbreak();
+    } else {
+        raw();
+    }
+}
+
+void RingTerminalBell() {
+    if (Terminal.screen != nullptr) {
+        beep();
+    }
+}
+
+std::string ScreenTextToLeave() {
+    if (Terminal.screen == nullptr) {
+        return {};
+    }
+    std::string text;
+    // Without a screen of its own the program's screen stays up: start again at the top.
+    if (Capability("smcup") == nullptr) {
+        AppendCapability(text, "clear");
+    }
+    const int rows = RowsToLeave(VideoGrid, ConsoleWhereY());
+    for (int row = 1; row <= rows; ++row) {
+        const int length = VisibleLength(VideoGrid, row);
+        int lastAttr = -1;
+        for (int column = 1; column <= length; ++column) {
+            const int offset = CellOffset(column, row);
+            const std::uint8_t attr = VideoGrid[offset + 1];
+            if (attr != lastAttr) {
+                text += StyleSequence(attr);
+                lastAttr = attr;
+            }
+            const Glyph& glyph = Terminal.glyphs[VideoGrid[offset]];
+            if (StyleOfAttr(Terminal.colours, attr).blank) {
+                text += ' ';
+            } else if (glyph.altCharset) {
+                text += glyph.plain;
+            } else {
+                AppendGlyph(text, glyph.ch);
+            }
+        }
+        if (lastAttr >= 0) {
+            AppendCapability(text, "sgr0");
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void CloseTerminal() {
+    if (Terminal.screen == nullptr) {
+        return;
+    }
+    if (Terminal.cursorStyleSent) {
+        // 0: the terminal's own default cursor.
+        putp(tiparm(Terminal.cursorStyle, 0));
+    }
+    curs_set(1);
+    endwin();
+    delscreen(Terminal.screen);
+    Terminal.screen = nullptr;
+}
+
+void WriteToTerminal(const std::string& bytes) {
+    if (Terminal.out == nullptr) {
+        return;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), Terminal.out);
+    std::fflush(Terminal.out);
+}
+
+} // namespace kelva
