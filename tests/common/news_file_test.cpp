@@ -1,0 +1,172 @@
+#include "common/news_file.h"
+
+#include "common/scratch_dir.h"
+
+#include <sys/stat.h>
+
+namespace kelva {
+namespace {
+
+using testing::CrLfLines;
+using testing::FolderNames;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+class NewsFileTest : public testing::ScratchDirTest {};
+
+std::vector<std::string> OldLines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back("old " + std::to_string(i));
+    return lines;
+}
+
+NewsPage NewPage() {
+    NewsPage page;
+    for (int i = 0; i < NewsPageLineCount; ++i)
+        page[i] = "new " + std::to_string(i + 1);
+    return page;
+}
+
+std::vector<std::string> LinesOf(const NewsPage& page) {
+    return std::vector<std::string>(page.begin(), page.end());
+}
+
+// Splits CR LF lines (none of the test lines hold a CR).
+std::vector<std::string> FileLines(const std::string& name) {
+    const std::string bytes = ReadFileBytes(name);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos) << "unterminated line in " << name;
+        if (end == std::string::npos) break;
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+TEST_F(NewsFileTest, TheDefaultFileIs250EmptyLines) {
+    WriteDefaultNews();
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
+    EXPECT_EQ(ReadFileBytes("kelva.txt"), CrLfLines(std::vector<std::string>(250)));
+}
+
+TEST_F(NewsFileTest, ReadsAnyPageFromTheStart) {
+    WriteFileBytes("Kelva.txt", CrLfLines(OldLines(100)));
+    const std::vector<std::string> all = OldLines(100);
+    EXPECT_EQ(LinesOf(ReadNewsPage(1)), std::vector<std::string>(all.begin(), all.begin() + 24));
+    std::vector<std::string> page5(all.begin() + 96, all.end());
+    page5.resize(24);
+    EXPECT_EQ(LinesOf(ReadNewsPage(5)), page5);
+    EXPECT_EQ(LinesOf(ReadNewsPage(7)), std::vector<std::string>(24));
+}
+
+struct ReplaceCase {
+    int oldLineCount;
+    int n;
+    int expectedLineCount;
+};
+
+// The new file: the 24(n-1) lines before the page (empty past the old end), the page,
+// then the old lines after it in whole pages, at least one.
+std::vector<std::string> ExpectedAfterSave(const std::vector<std::string>& old, int n, int total) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 24 * (n - 1); ++i)
+        lines.push_back(i < static_cast<int>(old.size()) ? old[i] : "");
+    const std::vector<std::string> page = LinesOf(NewPage());
+    lines.insert(lines.end(), page.begin(), page.end());
+    for (int i = 24 * n; static_cast<int>(lines.size()) < total; ++i)
+        lines.push_back(i < static_cast<int>(old.size()) ? old[i] : "");
+    return lines;
+}
+
+TEST_F(NewsFileTest, ReplacingAPageGrowsTheFileToWholePages) {
+    const ReplaceCase cases[] = {
+        {250, 1, 264}, {250, 10, 264}, {264, 1, 264}, {264, 10, 264}, {240, 10, 264},
+        {48, 5, 144},  {0, 1, 48},     {300, 2, 312}, {23, 1, 48},    {25, 1, 48},
+    };
+    for (const ReplaceCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.oldLineCount) + " lines, page " + std::to_string(c.n));
+        const std::vector<std::string> old = OldLines(c.oldLineCount);
+        WriteFileBytes("Kelva.txt", CrLfLines(old));
+        ReplaceNewsPage(c.n, NewPage());
+        const std::vector<std::string> lines = FileLines("Kelva.txt");
+        EXPECT_EQ(static_cast<int>(lines.size()), c.expectedLineCount);
+        EXPECT_EQ(lines, ExpectedAfterSave(old, c.n, c.expectedLineCount));
+        EXPECT_EQ(LinesOf(ReadNewsPage(c.n)), LinesOf(NewPage()));
+        // The temporary copy stays, with the same bytes.
+        EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"Kelva.txt", "kelva1.txt"}));
+        EXPECT_EQ(ReadFileBytes("kelva1.txt"), ReadFileBytes("Kelva.txt"));
+    }
+}
+
+TEST_F(NewsFileTest, TheDefaultFileBecomes264LinesOnItsFirstSave) {
+    WriteDefaultNews();
+    ReplaceNewsPage(3, NewPage());
+    std::vector<std::string> expected(48);
+    const std::vector<std::string> page = LinesOf(NewPage());
+    expected.insert(expected.end(), page.begin(), page.end());
+    expected.resize(264);
+    EXPECT_EQ(FileLines("kelva.txt"), expected);
+}
+
+TEST_F(NewsFileTest, ACtrlZEndsTheOldFileAndEverythingAfterItIsGone) {
+    std::vector<std::string> old = OldLines(100);
+    old[29] = "\x1a" + old[29];
+    WriteFileBytes("Kelva.txt", CrLfLines(old));
+    EXPECT_EQ(LinesOf(ReadNewsPage(1)), std::vector<std::string>(old.begin(), old.begin() + 24));
+    ReplaceNewsPage(1, NewPage());
+    std::vector<std::string> expected = LinesOf(NewPage());
+    expected.insert(expected.end(), old.begin() + 24, old.begin() + 29);
+    expected.resize(48);
+    EXPECT_EQ(FileLines("Kelva.txt"), expected);
+}
+
+TEST_F(NewsFileTest, LongLinesAreCutAndLoneLineFeedsKept) {
+    std::vector<std::string> old = OldLines(72);
+    old[30] = std::string(300, 'z');
+    old[31] = "one\ntwo";
+    WriteFileBytes("Kelva.txt", CrLfLines(old));
+    ReplaceNewsPage(1, NewPage());
+    const std::vector<std::string> lines = FileLines("Kelva.txt");
+    ASSERT_EQ(lines.size(), 72u);
+    EXPECT_EQ(lines[30], std::string(255, 'z'));
+    EXPECT_EQ(lines[31], "one\ntwo");
+}
+
+// The temporary copy goes back byte for byte: a Ctrl-Z typed into a saved line no longer
+// cuts off the pages after it in the news file.
+TEST_F(NewsFileTest, ACtrlZInTheSavedPageKeepsThePagesAfterIt) {
+    const std::vector<std::string> old = OldLines(72);
+    WriteFileBytes("Kelva.txt", CrLfLines(old));
+    NewsPage page = NewPage();
+    page[LineTextLine(3)] = "before\x1a"
+                            "after";
+    ReplaceNewsPage(1, page);
+    std::vector<std::string> expected = LinesOf(page);
+    expected.insert(expected.end(), old.begin() + 24, old.end());
+    EXPECT_EQ(FileLines("Kelva.txt"), expected);
+    EXPECT_EQ(ReadFileBytes("Kelva.txt"), ReadFileBytes("kelva1.txt"));
+}
+
+TEST_F(NewsFileTest, TheNewsFileKeepsItsNameAndPermissions) {
+    WriteFileBytes("KELVA.TXT", CrLfLines(OldLines(48)));
+    WriteFileBytes("KELVA1.TXT", "an older copy");
+    ::chmod("KELVA.TXT", 0604);
+    ReplaceNewsPage(2, NewPage());
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA.TXT", "KELVA1.TXT"}));
+    EXPECT_EQ(ReadFileBytes("KELVA1.TXT"), ReadFileBytes("KELVA.TXT"));
+    struct stat st;
+    ASSERT_EQ(::stat("KELVA.TXT", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(NewsFileTest, AMissingNewsFileEndsTheSaveWithError2) {
+    EXPECT_EXIT(ReplaceNewsPage(1, NewPage()), ::testing::ExitedWithCode(2),
+                "^Runtime error 2 at open KELVA\\.TXT\\.\n$");
+}
+
+} // namespace
+} // namespace kelva

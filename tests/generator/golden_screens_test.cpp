@@ -1,0 +1,87 @@
+// The screen files of the golden news file, against the bytes that
+// tests/data/make_golden.py puts together from the documented layouts.
+#include "generator/run_kelvarine.h"
+
+namespace kelva {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RunKelvarine;
+using testing::WriteConfig;
+
+const std::filesystem::path Golden = std::filesystem::path(KELVA_TEST_DATA) / "golden";
+
+class GoldenScreensTest : public testing::ScratchDirTest {};
+
+struct GoldenCase {
+    std::string endMode;  // line 1 of the configuration
+    std::string expected; // which golden screens: "R", "W" or "none"
+};
+
+TEST_F(GoldenScreensTest, EveryEndModeGivesItsScreensByteForByte) {
+    const GoldenCase cases[] = {
+        {"R", "R"},    {"r", "R"},         {"W", "W"},     {"w", "W"},     {"", "none"},
+        {"X", "none"}, {"Return", "none"}, {"R ", "none"}, {" W", "none"}, {"ww", "none"},
+    };
+    std::filesystem::copy_file(Golden / "Kelva.txt", "Kelva.txt");
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE("end mode '" + c.endMode + "'");
+        WriteConfig("kelva.cfg", c.endMode, "news.ans", "../news.asc");
+        const testing::RunResult run = RunKelvarine(work);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(ReadFileBytes("news.ans"),
+                  ReadFileBytes(Golden / ("expected_" + c.expected + ".ans")));
+        EXPECT_EQ(ReadFileBytes(root / "news.asc"),
+                  ReadFileBytes(Golden / ("expected_" + c.expected + ".asc")));
+        EXPECT_EQ(run.standardOutput, "");
+    }
+}
+
+// Both screens on the standard output: for each page the ANSI page, the plain page, then
+// the prompts in their order.
+TEST_F(GoldenScreensTest, EmptyPathsPutThePagesOnStandardOutputInOrder) {
+    std::filesystem::copy_file(Golden / "Kelva.txt", "Kelva.txt");
+    WriteConfig("kelva.cfg", "", "", "");
+    const testing::RunResult run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(testing::FolderNames(work), (std::vector<std::string>{"Kelva.txt", "kelva.cfg"}));
+
+    const std::string ansi = ReadFileBytes(Golden / "expected_none.ans");
+    const std::string plain = ReadFileBytes(Golden / "expected_none.asc");
+    const auto pages = [](const std::string& all, const std::string& head) {
+        std::vector<std::string> found;
+        for (std::size_t at = 0; at < all.size();) {
+            std::size_t next = all.find(head, at + 1);
+            if (next == std::string::npos) next = all.size();
+            found.push_back(all.substr(at, next - at));
+            at = next;
+        }
+        return found;
+    };
+    const std::vector<std::string> ansiPages = pages(ansi, "\x1b[?7h");
+    const std::vector<std::string> plainPages = pages(plain, "\x05\xda[");
+    ASSERT_EQ(ansiPages.size(), 3u);
+    ASSERT_EQ(plainPages.size(), 3u);
+    std::string expected;
+    for (std::size_t i = 0; i < ansiPages.size(); ++i)
+        expected += ansiPages[i] + plainPages[i];
+    EXPECT_EQ(run.standardOutput, expected);
+}
+
+TEST_F(GoldenScreensTest, OneEmptyPathSendsOnlyThatScreenToStandardOutput) {
+    std::filesystem::copy_file(Golden / "Kelva.txt", "KELVA.TXT");
+    WriteConfig("KELVA.CFG", "W", "", "news.asc");
+    testing::RunResult run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, ReadFileBytes(Golden / "expected_W.ans"));
+    EXPECT_EQ(ReadFileBytes("news.asc"), ReadFileBytes(Golden / "expected_W.asc"));
+
+    WriteConfig("KELVA.CFG", "R", "news.ans", "");
+    run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardOutput, ReadFileBytes(Golden / "expected_R.asc"));
+    EXPECT_EQ(ReadFileBytes("news.ans"), ReadFileBytes(Golden / "expected_R.ans"));
+}
+
+} // namespace
+} // namespace kelva

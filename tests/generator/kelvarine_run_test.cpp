@@ -1,0 +1,175 @@
+// The real generator in a folder of its own: the console, the stops, and the failures.
+#include "generator/generator_main.h"
+#include "generator/run_kelvarine.h"
+
+namespace kelva {
+namespace {
+
+using testing::CrLfLines;
+using testing::FolderNames;
+using testing::ReadFileBytes;
+using testing::RunKelvarine;
+using testing::WriteConfig;
+using testing::WriteFileBytes;
+
+class KelvarineRunTest : public testing::ScratchDirTest {};
+
+const std::string Rule = "\xE2\x94\x80"; // character 196 in UTF-8
+
+std::string Rules(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += Rule;
+    return text;
+}
+
+// The banner as plain lines, as a log shows it.
+std::string PlainBanner() {
+    return Rules(8) + "[Kelvarine 1.00]" + Rules(18) + "[" + std::string(ConsoleNotice) + "]" +
+           Rules(5) + "\n\n Creating Output-Screens \n\n" +
+           " For help using Kelvarine read the documentation, or call one of the   \n" +
+           " Support-Boards. \n\n\n\n\n" + Rules(79) + "\n";
+}
+
+// A page of the news file with the given subject.
+std::vector<std::string> Page(const std::string& subject) {
+    std::vector<std::string> lines = {"14", "22.12.2026", "12", subject};
+    for (int k = 1; k <= 10; ++k) {
+        lines.push_back("3");
+        lines.push_back("Body line " + std::to_string(k));
+    }
+    return lines;
+}
+
+std::string NewsOf(const std::vector<std::string>& subjects) {
+    std::vector<std::string> lines;
+    for (const std::string& subject : subjects) {
+        const std::vector<std::string> page = Page(subject);
+        lines.insert(lines.end(), page.begin(), page.end());
+    }
+    return CrLfLines(lines);
+}
+
+std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(KelvarineRunTest, ACompleteRunShowsTheBannerAndReady) {
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    WriteFileBytes("Kelva.txt", NewsOf({"One", "Two"}));
+    const testing::RunResult run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardError, PlainBanner() + "Ready !!" + std::string(31, ' ') + "\n");
+    EXPECT_EQ(Count(ReadFileBytes("news.ans"), "\x1b[?7h"), 2u);
+    EXPECT_EQ(Count(ReadFileBytes("news.asc"), "\x05\xda["), 2u);
+}
+
+TEST_F(KelvarineRunTest, OnATerminalTheConsoleIsDrawnWithAnsiSequences) {
+    WriteConfig("kelva.cfg", "", "news.ans", "news.asc");
+    WriteFileBytes("Kelva.txt", "");
+    const testing::RunResult run = RunKelvarine(work, true);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& console = run.standardError;
+    EXPECT_EQ(
+        console.rfind("\x1b[2J\x1b[H\x1b[97m" + Rule + "\x1b[94m" + Rules(7) + "[\x1b[93m", 0), 0u);
+    EXPECT_NE(console.find("\x1b[91m Creating Output-Screens "), std::string::npos);
+    EXPECT_NE(console.find("\x1b[3;2H\x1b[97mReady !!" + std::string(31, ' ')), std::string::npos);
+    const std::string last = "\x1b[10;1H\x1b[0m";
+    ASSERT_GE(console.size(), last.size());
+    EXPECT_EQ(console.substr(console.size() - last.size()), last);
+}
+
+TEST_F(KelvarineRunTest, AMissingConfigurationEndsWithError2AndTouchesNothing) {
+    WriteFileBytes("Kelva.txt", NewsOf({"One"}));
+    WriteFileBytes("news.ans", "old");
+    const testing::RunResult run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 2 at open Kelva.Cfg.\n");
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"Kelva.txt", "news.ans"}));
+    EXPECT_EQ(ReadFileBytes("news.ans"), "old");
+}
+
+TEST_F(KelvarineRunTest, TheConfigurationIsFoundInAnyLetterCase) {
+    WriteConfig("KELVA.CFG", "W", "news.ans", "news.asc");
+    WriteFileBytes("KELVA.TXT", NewsOf({"One"}));
+    const testing::RunResult run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(Count(ReadFileBytes("news.ans"), "Wait 10 Seconds"), 1u);
+}
+
+struct FailureCase {
+    const char* what;
+    std::string ansiPath;
+    std::string plainPath;
+    bool newsFile;
+    int code;
+    std::string message;
+};
+
+TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbers) {
+    std::filesystem::create_directory("folder");
+    const FailureCase cases[] = {
+        {"missing news file", "news.ans", "news.asc", false, 2, "open Kelva.txt"},
+        {"missing folder", "nofolder/news.ans", "news.asc", true, 3, "create nofolder/news.ans"},
+        {"path is a folder", "news.ans", "folder", true, 5, "create folder"},
+        {"full disk", "/dev/full", "news.asc", true, 101, "write /dev/full"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("Kelva.txt");
+        if (c.newsFile) WriteFileBytes("Kelva.txt", NewsOf({"One"}));
+        WriteFileBytes("news.ans", "old");
+        WriteFileBytes("news.asc", "old");
+        WriteConfig("kelva.cfg", "R", c.ansiPath, c.plainPath);
+        const testing::RunResult run = RunKelvarine(work);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error " + std::to_string(c.code) +
+                                         " at " + c.message + ".\n");
+        if (!c.newsFile) {
+            // Neither screen file is touched when the news cannot be read.
+            EXPECT_EQ(ReadFileBytes("news.ans"), "old");
+            EXPECT_EQ(ReadFileBytes("news.asc"), "old");
+        }
+    }
+}
+
+struct StopCase {
+    const char* what;
+    std::string news;
+    std::size_t pages;
+};
+
+TEST_F(KelvarineRunTest, TheRunStopsAtTheFirstEmptySubjectOrTheEnd) {
+    const std::vector<std::string> ten = {"1", "2", "", "4", "5", "6", "7", "8", "9", "10"};
+    const StopCase cases[] = {
+        {"empty news file", "", 0},
+        {"first subject empty", NewsOf({"", "Two", "Three"}), 0},
+        {"third subject empty", NewsOf(ten), 2},
+        {"a blank subject is written", NewsOf({" ", "Two"}), 2},
+        {"end after a subject", NewsOf({"One"}) + CrLfLines({"1", "Date", "1", "Cut short"}), 2},
+        {"Ctrl-Z ends the news", NewsOf({"One"}) + "\x1a" + NewsOf({"Two"}), 1},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes("Kelva.txt", c.news);
+        WriteFileBytes("news.ans", "left from an earlier run");
+        WriteFileBytes("news.asc", "left from an earlier run");
+        WriteConfig("kelva.cfg", "W", "news.ans", "news.asc");
+        const testing::RunResult run = RunKelvarine(work);
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string ansi = ReadFileBytes("news.ans");
+        const std::string plain = ReadFileBytes("news.asc");
+        EXPECT_EQ(Count(ansi, "\x1b[?7h"), c.pages);
+        EXPECT_EQ(Count(plain, "\x05\xda["), c.pages);
+        if (c.pages == 0) {
+            EXPECT_EQ(ansi, "");
+            EXPECT_EQ(plain, "");
+        }
+    }
+}
+
+} // namespace
+} // namespace kelva

@@ -1,0 +1,274 @@
+#include "platform/dos_file.h"
+
+#include "common/scratch_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace kelva {
+namespace {
+
+using testing::FolderNames;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+class DosFileTest : public testing::ScratchDirTest {};
+
+struct LookupCase {
+    std::vector<std::string> present;
+    std::string asked;
+    std::string found;
+};
+
+TEST_F(DosFileTest, FixedNamesAreMatchedWithoutRegardToCase) {
+    const std::vector<LookupCase> cases = {
+        {{"kelva.cfg"}, "Kelva.Cfg", "kelva.cfg"},
+        {{"KELVA.CFG"}, "kelva.cfg", "KELVA.CFG"},
+        // An exact match wins; otherwise the first match in byte order of names.
+        {{"KELVA.TXT", "Kelva.txt", "kelva.txt"}, "Kelva.txt", "Kelva.txt"},
+        {{"kelva.txt", "Kelva.TXT", "KELVA.txt"}, "KELVA.TXT", "KELVA.txt"},
+        {{"kelva1.txt"}, "kelva.txt", ""},
+        {{}, "kelva.cfg", ""},
+    };
+    for (const LookupCase& c : cases) {
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directory(work);
+        std::filesystem::current_path(work);
+        for (const std::string& name : c.present)
+            WriteFileBytes(name, name);
+        EXPECT_EQ(HostFileName(c.asked), c.found) << c.asked;
+        EXPECT_EQ(FileCanBeOpened(c.asked), !c.found.empty()) << c.asked;
+    }
+}
+
+TEST_F(DosFileTest, FileCanBeOpenedSwallowsEveryError) {
+    std::filesystem::create_directory("KELVA.CFG");
+    EXPECT_FALSE(FileCanBeOpened("kelva.cfg"));
+    EXPECT_FALSE(FileCanBeOpened(""));
+}
+
+TEST_F(DosFileTest, CreatingAFixedNameUsesTheMatchOrTheLowerCaseName) {
+    DosFile file;
+    OpenCreate(file, "KELVA1.TXT");
+    WriteBytes(file, "one");
+    CloseFile(file);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva1.txt"});
+
+    OpenCreate(file, "Kelva1.Txt");
+    WriteBytes(file, "two");
+    CloseFile(file);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva1.txt"});
+    EXPECT_EQ(ReadFileBytes("kelva1.txt"), "two");
+}
+
+TEST_F(DosFileTest, BytesPassThroughTheBuffersUnchanged) {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes.push_back(static_cast<char>(i * 7 + i / 256));
+    DosFile file;
+    OpenCreate(file, "data.bin", NameLookup::AsGiven);
+    // Pieces of every size, some larger than the buffer.
+    std::size_t at = 0;
+    for (std::size_t size = 1; at < bytes.size(); size = size * 3 + 1) {
+        const std::size_t n = std::min(size, bytes.size() - at);
+        WriteBytes(file, std::string_view(bytes).substr(at, n));
+        at += n;
+    }
+    CloseFile(file);
+    ASSERT_EQ(ReadFileBytes("data.bin"), bytes);
+
+    OpenRead(file, "DATA.BIN");
+    std::string back;
+    back.push_back(static_cast<char>(ReadByte(file)));
+    EXPECT_EQ(PeekByte(file), static_cast<unsigned char>(bytes[1]));
+    char chunk[1000];
+    while (const std::size_t n = ReadBytes(file, chunk, sizeof chunk))
+        back.append(chunk, n);
+    EXPECT_EQ(ReadByte(file), -1);
+    EXPECT_EQ(PeekByte(file), -1);
+    CloseFile(file);
+    EXPECT_EQ(back, bytes);
+}
+
+TEST_F(DosFileTest, AppendingWritesAtTheEnd) {
+    WriteFileBytes("screen.ans", "page 1\r\n");
+    DosFile file;
+    OpenAppend(file, "screen.ans", NameLookup::AsGiven);
+    WriteBytes(file, "page 2\r\n");
+    CloseFile(file);
+    EXPECT_EQ(ReadFileBytes("screen.ans"), "page 1\r\npage 2\r\n");
+}
+
+TEST_F(DosFileTest, ScreenPathsAreUsedAsTheyStand) {
+    WriteFileBytes("NEWS.ANS", "old");
+    DosFile file;
+    OpenCreate(file, "news.ans", NameLookup::AsGiven);
+    CloseFile(file);
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"NEWS.ANS", "news.ans"}));
+    EXPECT_EQ(ReadFileBytes("NEWS.ANS"), "old");
+}
+
+TEST_F(DosFileTest, TheEmptyNameWritesToStandardOutputAndLeavesItOpen) {
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    ::dup2(out, STDOUT_FILENO);
+    ::close(out);
+    DosFile file;
+    for (const char* text : {"first ", "second"}) {
+        OpenCreate(file, "", NameLookup::AsGiven);
+        EXPECT_TRUE(file.standardStream);
+        WriteBytes(file, text);
+        CloseFile(file);
+    }
+    const bool stillOpen = ::write(STDOUT_FILENO, "!", 1) == 1;
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadFileBytes("stdout.txt"), "first second!");
+}
+
+// The safe rewrite: the old contents stay whole until the new ones are complete.
+TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
+    WriteFileBytes("KELVA.CFG", "old contents");
+    ::chmod("KELVA.CFG", 0640);
+    struct stat before;
+    ASSERT_EQ(::stat("KELVA.CFG", &before), 0);
+
+    DosFile file;
+    OpenReplace(file, "kelva.cfg");
+    WriteBytes(file, std::string(200000, 'n'));
+    FlushFile(file);
+    EXPECT_EQ(ReadFileBytes("KELVA.CFG"), "old contents");
+    CloseFile(file);
+
+    EXPECT_EQ(ReadFileBytes("KELVA.CFG"), std::string(200000, 'n'));
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"KELVA.CFG"});
+    struct stat after;
+    ASSERT_EQ(::stat("KELVA.CFG", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+TEST_F(DosFileTest, ReplacingANewFileGivesTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    DosFile file;
+    OpenReplace(file, "Kelva.txt");
+    WriteBytes(file, "new");
+    CloseFile(file);
+    ::umask(mask);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
+    struct stat st;
+    ASSERT_EQ(::stat("kelva.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(DosFileTest, ReplacingThroughALinkKeepsTheLink) {
+    std::filesystem::create_directory(root / "elsewhere");
+    WriteFileBytes(root / "elsewhere" / "real.cfg", "old");
+    std::filesystem::create_symlink(root / "elsewhere" / "real.cfg", "kelva.cfg");
+    DosFile file;
+    OpenReplace(file, "Kelva.cfg");
+    WriteBytes(file, "new");
+    CloseFile(file);
+    EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
+    EXPECT_EQ(ReadFileBytes(root / "elsewhere" / "real.cfg"), "new");
+    EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
+}
+
+struct FailureCase {
+    const char* what;
+    void (*prepare)();
+    void (*run)();
+    int code;
+    const char* message;
+};
+
+void Nothing() {}
+void MakeFolderNamedNews() {
+    std::filesystem::create_directory("news.ans");
+}
+void MakeFileNamedFolder() {
+    WriteFileBytes("plainfile", "x");
+}
+void MakeConfigFolder() {
+    std::filesystem::create_directory("Kelva.cfg");
+}
+
+void ReadMissing() {
+    DosFile f;
+    OpenRead(f, "Kelva.Cfg");
+}
+void CreateInMissingFolder() {
+    DosFile f;
+    OpenCreate(f, "nofolder/news.ans", NameLookup::AsGiven);
+}
+void CreateUnderAFile() {
+    DosFile f;
+    OpenCreate(f, "plainfile/news.ans", NameLookup::AsGiven);
+}
+void CreateOverAFolder() {
+    DosFile f;
+    OpenCreate(f, "news.ans", NameLookup::AsGiven);
+}
+void ReadAFolder() {
+    DosFile f;
+    OpenRead(f, "news.ans", NameLookup::AsGiven);
+}
+void AppendMissing() {
+    DosFile f;
+    OpenAppend(f, "news.ans", NameLookup::AsGiven);
+}
+void ReplaceAFolder() {
+    DosFile f;
+    OpenReplace(f, "kelva.cfg");
+}
+void WriteToAFullDisk() {
+    DosFile f;
+    OpenCreate(f, "/dev/full", NameLookup::AsGiven);
+    WriteBytes(f, "page");
+    CloseFile(f);
+}
+
+TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
+    const FailureCase cases[] = {
+        {"missing file", Nothing, ReadMissing, 2, "open Kelva\\.Cfg"},
+        {"missing folder", Nothing, CreateInMissingFolder, 3, "create nofolder/news\\.ans"},
+        {"file as folder", MakeFileNamedFolder, CreateUnderAFile, 3, "create plainfile/news"},
+        {"append missing", Nothing, AppendMissing, 2, "append news\\.ans"},
+        {"create a folder", MakeFolderNamedNews, CreateOverAFolder, 5, "create news\\.ans"},
+        {"read a folder", MakeFolderNamedNews, ReadAFolder, 5, "open news\\.ans"},
+        {"replace a folder", MakeConfigFolder, ReplaceAFolder, 5, "create kelva\\.cfg"},
+        {"full disk", Nothing, WriteToAFullDisk, 101, "write /dev/full"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(c.code),
+                    std::string("^Runtime error ") + std::to_string(c.code) + " at " + c.message +
+                        ".*\\.\n$");
+    }
+}
+
+TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    WriteFileBytes("kelva.cfg", "old");
+    EXPECT_EXIT(
+        {
+            DosFile f;
+            OpenReplace(f, "kelva.cfg");
+            WriteBytes(f, "new");
+            FlushFile(f);
+            // The temporary's descriptor now refuses writes, as a full disk would.
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, f.fd);
+            WriteBytes(f, "more");
+            CloseFile(f);
+        },
+        ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "old");
+}
+
+} // namespace
+} // namespace kelva
