@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The setup program in a real terminal: tmux at 80 x 25 in a scratch folder. A sysop
+# starts kelvarineconfig, fills in System Setup and page 1 of the news, quits, runs
+# kelvarine and looks at the screens it wrote.
+#
+# Usage: bash setup_session.sh BIN_DIR SOURCE_DIR
+set -euo pipefail
+
+bin=$(cd "${1:?binary folder}" && pwd)
+command -v tmux >/dev/null || { echo "setup_session: tmux is needed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-e2e-XXXXXX")
+base="kelva-e2e-$$-$RANDOM"
+sock=$base
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen:" >&2
+  screen >&2 || true
+  exit 1
+}
+
+tm() { tmux -L "$sock" "$@"; }
+screen() { tm capture-pane -p -N -t kelva; }
+row() { screen | sed -n "${1}p"; }
+send() { tm send-keys -t kelva "$@"; }
+type_text() { tm send-keys -t kelva -l -- "$1"; }
+
+# Waits until the screen shows the text (or, with "!", no longer shows it).
+wait_for() {
+  local text=$1 want=present deadline=$((SECONDS + ${2:-15}))
+  if [[ $text == '!'* ]]; then want=absent; text=${text#!}; fi
+  while :; do
+    if screen | grep -qF -- "$text"; then [[ $want == present ]] && return 0
+    else [[ $want == absent ]] && return 0; fi
+    ((SECONDS < deadline)) || fail "waited for the screen to show ${want/present/}${want/absent/no }'$text'"
+    sleep 0.05
+  done
+}
+
+# Columns of a row, counted in characters (the line characters are several bytes).
+columns() { # row, first column, count
+  local LC_ALL=C.UTF-8 line
+  line=$(row "$1")
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+
+expect_row() { # row number, text that the row must contain
+  row "$1" | grep -qF -- "$2" || fail "row $1 does not show '$2'"
+}
+
+crlf_lines() { local line; for line in "$@"; do printf '%s\r\n' "$line"; done; }
+
+# A shell of its own in the scratch folder, so that the end shows its prompt again.
+start_shell() { # TERM value
+  tm kill-server 2>/dev/null || true
+  sock="$base-$1"
+  tm -f /dev/null new-session -d -s kelva -x 80 -y 25 -c "$work" \
+    "env -i HOME=$work HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=$1 LANG=C.UTF-8 PS1='sysop\$ ' bash --norc --noprofile"
+  tm set-option -g status off
+  wait_for 'sysop$'
+}
+
+start_shell xterm-256color
+send "$bin/kelvarineconfig" Enter
+
+# --- The main screen.
+wait_for 'Program Info'
+expect_row 1 ' Program Info '
+expect_row 1 ' System '
+expect_row 1 ' Edit   '
+expect_row 1 ' Quit'
+expect_row 2 "$(printf '═%.0s' {1..80})"
+expect_row 5 '██'
+expect_row 15 ' Kelvarine 1.00 Setup Program '
+expect_row 24 "$(printf '─%.0s' {1..80})"
+expect_row 25 'Program Information'
+
+# --- System Setup: end mode, the two screen files and the names; Esc saves.
+send Right
+wait_for 'System Setup (Filenames etc)'
+send Enter
+wait_for '[System Setup]'
+expect_row 8 'Return or Wait-a-Second at end (R/W) :'
+type_text 'R'; send Enter
+type_text 'news.ans'; send Enter
+type_text 'news.asc'; send Enter
+type_text 'Sysop Name'; send Enter
+type_text 'My Board'; send Enter
+wait_for 'My Board'
+send Escape
+wait_for '![System Setup]'
+expect_row 25 'System Setup (Filenames etc)'
+[[ -f "$work/kelva.cfg" ]] || fail "no kelva.cfg"
+cmp -s "$work/kelva.cfg" <(crlf_lines R news.ans news.asc 'Sysop Name' 'My Board' '' '' '' '' '') ||
+  fail "kelva.cfg holds: $(od -c "$work/kelva.cfg" | head -20)"
+
+# --- The news editor: page 1, date, subject and two body lines; Esc saves.
+send Right
+wait_for 'Edit the texts for the news-screen(s)'
+send Enter
+wait_for '[Question]'
+type_text '1'; send Enter
+wait_for '[News Message Editor]'
+expect_row 4 'Date-Color    : '
+expect_row 21 '10: '
+type_text '12'; send Enter
+type_text '24.12.96'; send Enter
+type_text '14'; send Enter
+type_text 'Christmas online'; send Enter
+type_text '15'; send Enter
+type_text '11'; send Enter
+send Down Down Down Down Down Down Down Down
+type_text 'First body line'; send Enter
+type_text 'Second body line'; send Enter
+wait_for 'Second body line'
+send Escape
+wait_for '![News Message Editor]'
+expect_row 25 'Edit the texts for the news-screen(s)'
+news=$(ls "$work" | grep -ix 'kelva.txt') || fail "no Kelva.txt"
+page1=(12 24.12.96 14 'Christmas online' 15 'First body line' 11 'Second body line')
+for ((i = ${#page1[@]}; i < 264; i++)); do page1+=(''); done
+cmp -s "$work/$news" <(crlf_lines "${page1[@]}") ||
+  fail "Kelva.txt is not page 1 and ten empty pages: $(head -c 300 "$work/$news" | od -c | head)"
+
+# --- Quit: the goodbye stays on the terminal, and the shell comes back.
+# (A terminal does not keep a blank at the end of a line.)
+send Escape
+wait_for ' See ya later !'
+screen | grep -qx ' See ya later ! \?' || fail "the goodbye is not a line of its own"
+screen | grep -A1 -x ' See ya later ! \?' | tail -1 | grep -q '^sysop\$' || fail "no shell prompt after the goodbye"
+send 'echo "exit=$?"' Enter
+wait_for 'exit=0'
+
+# --- The generator builds the board's screens from what was typed.
+(cd "$work" && "$bin/kelvarine" 2>"$work/console.txt") || fail "kelvarine failed: $(cat "$work/console.txt")"
+for f in news.ans news.asc; do
+  [[ -s "$work/$f" ]] || fail "kelvarine wrote no $f"
+done
+esc=$'\e'
+grep -qF "${esc}[1;31;47m    24.12.96" "$work/news.ans" || fail "news.ans lacks the date in colour 12"
+grep -qF "${esc}[1;33;47m$(printf '%42s' '')Christmas online" "$work/news.ans" ||
+  fail "news.ans lacks the subject in colour 14"
+grep -qF "${esc}[6;6H${esc}[1;37;47mFirst body line" "$work/news.ans" || fail "news.ans lacks body line 1"
+grep -qF "${esc}[7;6H${esc}[1;36;47mSecond body line" "$work/news.ans" || fail "news.ans lacks body line 2"
+grep -qF "${esc}[6;6HFirst body line" "$work/news.asc" || fail "news.asc lacks body line 1"
+
+# Shown on the terminal, the ANSI screen has the texts in their places.
+send 'clear; iconv -f CP437 -t UTF-8 news.ans; read -r' Enter
+wait_for 'Press Return'
+expect_row 1 '[Kelvarine 1.00]'
+[[ $(columns 2 3 12) == '    24.12.96' ]] || fail "the date is not in columns 3-14"
+[[ $(columns 2 18 58) == "$(printf '%42s' '')Christmas online" ]] || fail "the subject is not in columns 18-75"
+[[ $(columns 6 6 15) == 'First body line' ]] || fail "body line 1 is not at row 6, column 6"
+[[ $(columns 7 6 16) == 'Second body line' ]] || fail "body line 2 is not at row 7, column 6"
+send Enter
+
+# --- The program starts and quits in the other kinds of terminal too.
+for term in tmux-256color screen-256color linux vt100 xterm-mono; do
+  infocmp "$term" >/dev/null 2>&1 || continue
+  start_shell "$term"
+  send "$bin/kelvarineconfig" Enter
+  wait_for 'Program Info'
+  expect_row 15 ' Kelvarine 1.00 Setup Program '
+  expect_row 25 'Program Information'
+  send Enter
+  wait_for '[Program Information]'
+  send x
+  wait_for '![Program Information]'
+  send Escape
+  wait_for ' See ya later !'
+  send 'echo "exit=$?"' Enter
+  wait_for 'exit=0'
+done
+
+echo "setup_session: ok"
