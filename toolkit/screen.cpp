@@ -61,6 +61,17 @@ GridSpan SpanOnGrid(int first, int count) {
     return {std::max(first, 0), std::min(first + count * 2, ScreenBytes)};
 }
 
+// Whole cells between the grid and a buffer: one block copy, or cell by cell with a
+// retrace wait before each when SnowCheck asks for it.
+void CopyCells(std::uint8_t* target, const std::uint8_t* source, int bytes) {
+    if (!VideoInfo.SnowCheck) {
+        std::memcpy(target, source, bytes);
+        return;
+    }
+    for (int at = 0; at < bytes; at += 2)
+        GridAccess([&] { std::memcpy(target + at, source + at, 2); });
+}
+
 } // namespace
 
 void InitVideo() {
@@ -108,43 +119,16 @@ void PutAttrs(int column, int row, std::uint8_t attr, std::uint16_t count) {
 
 void CopyFromVideo(int column, int row, std::uint8_t* buffer, int count) {
     const int first = CellOffset(column, row);
-    if (!VideoInfo.SnowCheck) {
-        const GridSpan span = SpanOnGrid(first, count);
-        if (span.from < span.to)
-            std::memcpy(buffer + (span.from - first), VideoGrid + span.from, span.to - span.from);
-        return;
-    }
-    for (int cell = 0; cell < count; ++cell) {
-        const int offset = first + cell * 2;
-        if (!OnGrid(offset)) continue;
-        std::uint8_t ch = 0, attr = 0;
-        GridAccess([&] {
-            ch = VideoGrid[offset];
-            attr = VideoGrid[offset + 1];
-        });
-        buffer[cell * 2] = ch;
-        buffer[cell * 2 + 1] = attr;
-    }
+    const GridSpan span = SpanOnGrid(first, count);
+    if (span.from < span.to)
+        CopyCells(buffer + (span.from - first), VideoGrid + span.from, span.to - span.from);
 }
 
 void CopyToVideo(const std::uint8_t* buffer, int column, int row, int count) {
     const int first = CellOffset(column, row);
-    if (!VideoInfo.SnowCheck) {
-        const GridSpan span = SpanOnGrid(first, count);
-        if (span.from < span.to)
-            std::memcpy(VideoGrid + span.from, buffer + (span.from - first), span.to - span.from);
-        return;
-    }
-    for (int cell = 0; cell < count; ++cell) {
-        const int offset = first + cell * 2;
-        if (!OnGrid(offset)) continue;
-        const std::uint8_t ch = buffer[cell * 2];
-        const std::uint8_t attr = buffer[cell * 2 + 1];
-        GridAccess([&] {
-            VideoGrid[offset] = ch;
-            VideoGrid[offset + 1] = attr;
-        });
-    }
+    const GridSpan span = SpanOnGrid(first, count);
+    if (span.from < span.to)
+        CopyCells(VideoGrid + span.from, buffer + (span.from - first), span.to - span.from);
 }
 
 std::uint8_t ReadChar(int column, int row) {
