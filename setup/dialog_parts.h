@@ -2,6 +2,9 @@
 // rest and edited with the field editor, and the move to the next field.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,17 @@ struct DialogField {
 // Each value stands right after its label.
 constexpr bool ValueFollowsLabel(const DialogField& field) {
     return field.labelColumn + static_cast<int>(field.label.size()) == field.valueColumn;
+}
+
+// A field that edits one line of a data file (0-based).
+struct LineField {
+    DialogField place;
+    int line;
+};
+
+template <std::size_t N> constexpr bool ValuesFollowLabels(const std::array<LineField, N>& fields) {
+    return std::ranges::all_of(fields,
+                               [](const LineField& f) { return ValueFollowsLabel(f.place); });
 }
 
 void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg);

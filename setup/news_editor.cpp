@@ -1,6 +1,5 @@
 #include "setup/news_editor.h"
 
-#include <algorithm>
 #include <array>
 
 #include "common/news_file.h"
@@ -20,13 +19,8 @@ constexpr int MaxPage = 10;
 // The answer is shown in 12 on 0 beside its question in 10 on 0.
 constexpr DialogField PageQuestion = {22, 14, "Edit Page (1-10) : ", 41, 2};
 
-struct NewsField {
-    DialogField place;
-    int line; // the page line it edits
-};
-
 // In the order of the field loop, which is also the drawing order, row by row.
-constexpr std::array<NewsField, 24> NewsFields = {{
+constexpr std::array<LineField, 24> NewsFields = {{
     {{4, 4, "Date-Color    : ", 20, 2}, DateColorLine},
     {{24, 4, "Date          : ", 40, 12}, DateLine},
     {{4, 5, "Subject-Color : ", 20, 2}, SubjectColorLine},
@@ -53,8 +47,7 @@ constexpr std::array<NewsField, 24> NewsFields = {{
     {{4, 21, "10: ", 8, 70}, LineTextLine(10)},
 }};
 static_assert(ValueFollowsLabel(PageQuestion));
-static_assert(std::ranges::all_of(NewsFields,
-                                  [](const NewsField& f) { return ValueFollowsLabel(f.place); }));
+static_assert(ValuesFollowLabels(NewsFields));
 
 // Fields 1 to 14 (date, subject and the body colours) show their values in 12, the body
 // texts in 14; the console colour follows, so that a field left is drawn as it was.
@@ -81,7 +74,7 @@ void EditPageFields(NewsPage& page) {
     FieldStatus = 3;
     int current = 1;
     do {
-        const NewsField& field = NewsFields[current - 1];
+        const LineField& field = NewsFields[current - 1];
         ConsoleSetForeground(HeaderFg);
         if (current <= LastHeaderField) EditDialogField(field.place, page[field.line]);
         ConsoleSetForeground(BodyFg);
@@ -111,7 +104,7 @@ void EditNewsPage() {
     OpenWindow(1, 3, 80, 23, 11, 0, 2);
     WriteWindowTitle(2, 3, "News Message Editor");
     for (int i = 0; i < static_cast<int>(NewsFields.size()); ++i) {
-        const NewsField& field = NewsFields[i];
+        const LineField& field = NewsFields[i];
         DrawDialogField(field.place, page[field.line], 10, i < LastHeaderField ? HeaderFg : BodyFg);
     }
 

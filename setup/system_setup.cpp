@@ -1,6 +1,5 @@
 #include "setup/system_setup.h"
 
-#include <algorithm>
 #include <array>
 
 #include "common/config_file.h"
@@ -14,21 +13,15 @@ namespace kelva {
 
 namespace {
 
-struct SetupField {
-    DialogField place;
-    int line; // the configuration line it edits
-};
-
 // Labels in 12 on 0, values right after them in 10 on 0.
-constexpr std::array<SetupField, 5> SetupFields = {{
+constexpr std::array<LineField, 5> SetupFields = {{
     {{12, 8, " Return or Wait-a-Second at end (R/W) : ", 52, 1}, EndModeLine},
     {{12, 9, " Ansi File     : ", 29, 41}, AnsiFileNameLine},
     {{12, 10, " Ascii File    : ", 29, 41}, AsciiFileNameLine},
     {{12, 11, " SysopName     : ", 29, 41}, SysopNameLine},
     {{12, 12, " BBS-Name      : ", 29, 41}, BbsNameLine},
 }};
-static_assert(std::ranges::all_of(SetupFields,
-                                  [](const SetupField& f) { return ValueFollowsLabel(f.place); }));
+static_assert(ValuesFollowLabels(SetupFields));
 
 } // namespace
 
@@ -38,7 +31,7 @@ void EditSystemSetup() {
 
     OpenWindow(10, 7, 71, 14, 11, 0, 2);
     WriteWindowTitle(11, 7, "System Setup");
-    for (const SetupField& field : SetupFields) {
+    for (const LineField& field : SetupFields) {
         DrawDialogField(field.place, config[field.line], 12, 10);
     }
 
@@ -47,7 +40,7 @@ void EditSystemSetup() {
     FieldStatus = 3;
     int current = 1;
     do {
-        const SetupField& field = SetupFields[current - 1];
+        const LineField& field = SetupFields[current - 1];
         EditDialogField(field.place, config[field.line]);
     } while (MoveToNextField(current, static_cast<int>(SetupFields.size())));
 

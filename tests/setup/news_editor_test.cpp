@@ -62,14 +62,10 @@ class NewsEditorTest : public SetupTest {
 };
 
 int FieldBeingEdited() {
-    int found = 0;
-    for (int i = 0; i < static_cast<int>(Fields.size()); ++i) {
-        if ((AttrAt(Fields[i].valueColumn, Fields[i].row) & 0x70) == 0x70) {
-            EXPECT_EQ(found, 0) << "two fields in the edit colours";
-            found = i + 1;
-        }
-    }
-    return found;
+    std::vector<std::pair<int, int>> cells;
+    for (const FieldPlace& field : Fields)
+        cells.emplace_back(field.valueColumn, field.row);
+    return setuptest::FieldBeingEdited(cells);
 }
 
 TEST_F(NewsEditorTest, OnlyOneToTenOpenAPage) {

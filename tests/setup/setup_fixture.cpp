@@ -76,6 +76,17 @@ std::vector<std::uint8_t> ScreenCopy() {
     return std::vector<std::uint8_t>(std::begin(VideoGrid), std::end(VideoGrid));
 }
 
+int FieldBeingEdited(const std::vector<std::pair<int, int>>& valueCells) {
+    int found = 0;
+    for (int i = 0; i < static_cast<int>(valueCells.size()); ++i) {
+        if ((AttrAt(valueCells[i].first, valueCells[i].second) & 0x70) == 0x70) {
+            EXPECT_EQ(found, 0) << "two fields in the edit colours";
+            found = i + 1;
+        }
+    }
+    return found;
+}
+
 void SetupTest::SetUp() {
     previous_ = std::filesystem::current_path();
     std::string pattern = (std::filesystem::temp_directory_path() / "kelva-setup-XXXXXX").string();

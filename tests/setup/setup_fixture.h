@@ -34,6 +34,10 @@ std::string ScreenText(int column, int row, int length);
 std::uint8_t AttrAt(int column, int row);
 std::vector<std::uint8_t> ScreenCopy();
 
+// Which of the fields, given by the cell where each value starts (column, row), is being
+// edited: the one in the edit colours (background light grey); 0 for none.
+int FieldBeingEdited(const std::vector<std::pair<int, int>>& valueCells);
+
 // The cursor shape (start and end scan line) that hides the cursor.
 inline const std::pair<std::uint8_t, std::uint8_t> HiddenCursor{22, 0};
 
