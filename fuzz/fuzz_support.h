@@ -1,0 +1,36 @@
+// What the fuzz targets share: a private scratch folder, whole-file reads and writes,
+// the line rules of the data files written out plainly as the oracle to check against,
+// and a check that stops the run with a message when a property fails.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelva::fuzz {
+
+// Moves once into a fresh folder of its own under the system's temporary folder, so that
+// the targets' fixed file names never touch a real file.
+void EnterScratchFolder();
+// Removes every file of the scratch folder, so that each input starts from nothing.
+void EmptyScratchFolder();
+// The names of the files now in the scratch folder, sorted.
+std::vector<std::string> ScratchFiles();
+
+void WriteWholeFile(const std::string& name, std::string_view bytes);
+std::string ReadWholeFile(const std::string& name);
+
+// The lines a reader gets from `bytes` before it reaches the end of the file: everything
+// from the first Ctrl-Z on is gone; a line ends at CR, an LF right after that CR is part
+// of the line end, a lone LF stays in the line; each line keeps its first 255 bytes.
+std::vector<std::string> LinesOf(std::string_view bytes);
+// Line `i` (0-based) as a reader sees it: past the end, the empty line.
+std::string LineAt(const std::vector<std::string>& lines, std::size_t i);
+// The lines, each followed by CR LF, as the programs write them.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// Prints the failed property and aborts, which libFuzzer reports with the input.
+void Require(bool holds, const char* property);
+
+} // namespace kelva::fuzz
