@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Makes the README's pictures from real runs: kelvarineconfig, and kelvarine's screen
+# of the example news, each in tmux at 80 x 25 in a scratch folder holding the example
+# files, captured with colours and drawn in a VGA font by ansi_to_png.py (needs python3
+# and the fonts of the console-setup-linux package).
+#
+# Usage: bash docs/make_pictures.sh BIN_DIR
+set -euo pipefail
+
+bin=$(cd "${1:?binary folder}" && pwd)
+docs=$(cd "$(dirname "$0")" && pwd)
+examples="$docs/../examples"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-pictures-XXXXXX")
+sock="kelva-pictures-$$"
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for f in kelva.cfg Kelva.txt; do
+  [[ -f "$examples/$f" ]] && cp "$examples/$f" "$work/"
+done
+
+tm() { tmux -L "$sock" "$@"; }
+wait_for() {
+  local deadline=$((SECONDS + 15))
+  until tm capture-pane -p -t pic | grep -qF -- "$1"; do
+    ((SECONDS < deadline)) || { echo "make_pictures: no '$1' on the screen" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+picture() { # name
+  tm capture-pane -p -e -N -t pic >"$work/$1.txt"
+  python3 "$docs/ansi_to_png.py" "$work/$1.txt" "$docs/$1.png"
+  echo "wrote docs/$1.png"
+}
+
+tm -f /dev/null new-session -d -s pic -x 80 -y 25 -c "$work" \
+  "env TERM=xterm-256color LANG=C.UTF-8 $bin/kelvarineconfig; sleep 60"
+tm set-option -g status off
+wait_for 'Program Info'
+picture main_screen
+
+tm send-keys -t pic Right Right
+wait_for 'Edit the texts'
+tm send-keys -t pic Enter
+wait_for '[Question]'
+tm send-keys -t pic 1 Enter
+wait_for '[News Message Editor]'
+# The cursor on the subject, as while it is being edited.
+tm send-keys -t pic Down Down Down
+sleep 0.3
+picture news_editor
+
+# What the board shows its callers: the first page of the ANSI screen that the
+# generator makes of the example news (28 records with the Return prompt).
+(cd "$work" && "$bin/kelvarine" 2>/dev/null)
+tm kill-server
+sock="$sock-board"
+tm -f /dev/null new-session -d -s pic -x 80 -y 25 -c "$work" \
+  "env TERM=xterm-256color LANG=C.UTF-8 sh -c 'clear; head -n 28 news.ans | iconv -f CP437 -t UTF-8; sleep 60'"
+tm set-option -g status off
+wait_for 'Press Return'
+picture news_screen
