@@ -1,24 +1,33 @@
 #include "common/line_file.h"
 
+#include <algorithm>
+
 namespace kelva {
 
 namespace {
-constexpr int CarriageReturn = 13;
+constexpr char CarriageReturn = 13;
 constexpr int LineFeed = 10;
 } // namespace
 
 void ReadLine(DosFile& file, std::string& line) {
     line.clear();
     for (;;) {
-        const int byte = PeekByte(file);
+        if (file.pos >= file.end && FillReadBuffer(file) < 0) return;
+        // The run of ordinary bytes up to the next CR or Ctrl-Z in the buffer.
+        const char* const start = file.buffer.get() + file.pos;
+        const char* const stop = file.buffer.get() + file.end;
+        const char* p = start;
+        while (p < stop && *p != CarriageReturn && *p != EndOfFileMark)
+            ++p;
+        const std::size_t room = MaxLineLength - line.size();
+        line.append(start, std::min(room, static_cast<std::size_t>(p - start)));
+        file.pos += static_cast<std::size_t>(p - start);
+        if (p == stop) continue;
         // A Ctrl-Z stays unread, so that every later read also sees the end.
-        if (byte < 0 || byte == EndOfFileMark) return;
+        if (*p == EndOfFileMark) return;
         ++file.pos;
-        if (byte == CarriageReturn) {
-            if (PeekByte(file) == LineFeed) ++file.pos;
-            return;
-        }
-        if (line.size() < MaxLineLength) line.push_back(static_cast<char>(byte));
+        if (PeekByte(file) == LineFeed) ++file.pos;
+        return;
     }
 }
 

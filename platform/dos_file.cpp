@@ -77,7 +77,8 @@ void Start(DosFile& file, const std::string& name, FileMode mode) {
     file = DosFile{};
     file.name = name;
     file.mode = mode;
-    file.buffer.resize(BufferSize);
+    file.buffer.reset(new char[BufferSize]);
+    file.capacity = BufferSize;
 }
 
 // Opens a file to be written, or the standard output for the empty name.
@@ -106,7 +107,7 @@ void WriteAll(DosFile& file, const char* data, std::size_t size) {
 }
 
 void Flush(DosFile& file) {
-    WriteAll(file, file.buffer.data(), file.end);
+    WriteAll(file, file.buffer.get(), file.end);
     file.end = 0;
 }
 
@@ -246,7 +247,7 @@ void CloseFile(DosFile& file) {
 int FillReadBuffer(DosFile& file) {
     if (file.physicalEnd) return -1;
     for (;;) {
-        const ssize_t n = ::read(file.fd, file.buffer.data(), file.buffer.size());
+        const ssize_t n = ::read(file.fd, file.buffer.get(), file.capacity);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) Fail(file, ErrReadFault, "read");
         file.pos = 0;
@@ -262,7 +263,7 @@ int FillReadBuffer(DosFile& file) {
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size) {
     if (file.pos >= file.end && FillReadBuffer(file) < 0) return 0;
     const std::size_t n = std::min(size, file.end - file.pos);
-    std::memcpy(out, file.buffer.data() + file.pos, n);
+    std::memcpy(out, file.buffer.get() + file.pos, n);
     file.pos += n;
     return n;
 }
@@ -272,14 +273,14 @@ void FlushFile(DosFile& file) {
 }
 
 void WriteBytes(DosFile& file, std::string_view bytes) {
-    if (file.end + bytes.size() > file.buffer.size()) {
+    if (file.end + bytes.size() > file.capacity) {
         Flush(file);
-        if (bytes.size() >= file.buffer.size()) {
+        if (bytes.size() >= file.capacity) {
             WriteAll(file, bytes.data(), bytes.size());
             return;
         }
     }
-    std::memcpy(file.buffer.data() + file.end, bytes.data(), bytes.size());
+    std::memcpy(file.buffer.get() + file.end, bytes.data(), bytes.size());
     file.end += bytes.size();
 }
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kelva {
 
@@ -31,7 +31,9 @@ struct DosFile {
     std::string path;        // the host file that is open
     std::string replacePath; // a safe rewrite: the file that `path` is renamed over at close
     unsigned replaceMode = 0;
-    std::vector<char> buffer;
+    // Left uninitialised: the generator opens its two screen files once per page.
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
     std::size_t pos = 0; // reading: the next byte in the buffer
     std::size_t end = 0; // reading: bytes in the buffer; writing: bytes waiting
     bool physicalEnd = false;

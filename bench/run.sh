@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# `make bench`: runs the benchmarks and prints one table of what they measured.
+#   bash bench/run.sh BUILD_DIR
+# Each section adds rows with `row WHAT MEASURED GOAL`. A benchmark program adds rows by
+# printing lines "ROW|what|measured|goal" on its standard output (`rows_from`); what it
+# prints on its standard error goes to the report file. To add a section, write a
+# function and call it in the list at the bottom. Other bench/*.sh scripts run after
+# the table, each with the binary folder as its argument.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+bin="$build/bin"
+here=$(cd "$(dirname "$0")" && pwd)
+report="$build/bench-report.txt"
+: >"$report"
+
+table=()
+row() { table+=("$(printf '%-52s %-34s %s' "$1" "$2" "${3:-}")"); }
+
+rows_from() {
+  local program="$1"
+  shift
+  if [[ ! -x "$bin/$program" ]]; then
+    row "$program" "not built (Google Benchmark missing?)"
+    return
+  fi
+  echo "== $program" >>"$report"
+  local what measured goal
+  while IFS='|' read -r _ what measured goal; do
+    row "$what" "$measured" "$goal"
+  done < <("$bin/$program" "$@" 2>>"$report" | grep '^ROW|')
+}
+
+# The data files and the generator: the real program on 10,000 pages (end mode "W") and
+# ReplaceNewsPage on 1,000,000 lines, each against a plain buffered copy of the bytes it
+# reads and writes, and the generator's peak memory at three sizes of news file.
+section_files() {
+  rows_from files_bench --benchmark_color=false
+}
+
+echo "Running the benchmarks (a minute or so)..."
+section_files
+
+echo
+printf '%-52s %-34s %s\n' "What" "Measured" "Goal"
+printf '%s\n' "${table[@]}"
+echo
+echo "The benchmark programs' own reports: $report"
+
+for script in "$here"/*.sh; do
+  [[ "$(basename "$script")" == run.sh ]] && continue
+  echo
+  echo "== $(basename "$script" .sh)"
+  bash "$script" "$bin" || echo "(bench/$(basename "$script") failed)"
+done
