@@ -11,6 +11,7 @@
 
 #include "platform/pc.h"
 #include "platform/run_error.h"
+#include "platform/terminal/session.h"
 #include "platform/terminal/terminal_screen.h"
 #include "platform/text_console.h"
 
@@ -113,27 +114,21 @@ std::uint8_t TakeKeyByte() {
 }
 
 // Where a program's standard input and output are not the terminal, /dev/tty is.
-bool OpenTheTerminal() {
+bool StartOnOwnTerminal() {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        return OpenTerminal(stdin, stdout, nullptr);
+        return StartSessionOn(stdin, stdout);
     }
     std::FILE* tty = std::fopen("/dev/tty", "r+");
-    return tty != nullptr && OpenTerminal(tty, tty, nullptr);
+    return tty != nullptr && StartSessionOn(tty, tty);
 }
 
 } // namespace
 
-void StartSession() {
-    if (Session.started) {
-        return;
-    }
-    std::setlocale(LC_ALL, "");
+bool StartSessionOn(std::FILE* in, std::FILE* out) {
+    // Before ncurses starts, so that it leaves these signals to us.
     InstallSignalHandlers();
-    if (!OpenTheTerminal()) {
-        const char* term = std::getenv("TERM");
-        std::fprintf(stderr, "%s: needs a terminal it knows (TERM=%s)\n",
-                     program_invocation_short_name, term != nullptr ? term : "");
-        std::exit(1);
+    if (!OpenTerminal(in, out, nullptr)) {
+        return false;
     }
     Session.keys = KeyQueue{};
     Session.started = true;
@@ -142,6 +137,19 @@ void StartSession() {
     (void)registered;
     SetRunErrorHook(LeaveTerminal);
     ConsoleInit();
+    return true;
+}
+
+void StartSession() {
+    if (Session.started) {
+        return;
+    }
+    if (!StartOnOwnTerminal()) {
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr, "%s: needs a terminal it knows (TERM=%s)\n",
+                     program_invocation_short_name, term != nullptr ? term : "");
+        std::exit(1);
+    }
 }
 
 void EndProgram(int code) {

@@ -36,6 +36,8 @@ struct TerminalState {
     // The terminal's cursor-style sequence (DECSCUSR), null where it has none.
     const char* cursorStyle = nullptr;
     bool cursorStyleSent = false;
+    // A cursor style for the terminal once ncurses has sent the frame.
+    std::string pendingStyle;
     bool gone = false;
 };
 TerminalState Terminal;
@@ -142,7 +144,7 @@ bool PlaceCursor(const FrameLayout& layout) {
         curs_set(show ? (veryVisible ? 2 : 1) : 0);
         if (show && Terminal.cursorStyle != nullptr) {
             // Blinking, as the PC's cursor is: 1 a block, 3 an underline.
-            putp(tiparm(Terminal.cursorStyle, look == CursorLook::Block ? 1 : 3));
+            Terminal.pendingStyle = tiparm(Terminal.cursorStyle, look == CursorLook::Block ? 1 : 3);
             Terminal.cursorStyleSent = true;
         }
     }
@@ -255,6 +257,10 @@ void PresentFrame() {
     if (drawn || cursorChanged) {
         wrefresh(stdscr);
     }
+    if (!Terminal.pendingStyle.empty()) {
+        WriteToTerminal(Terminal.pendingStyle);
+        Terminal.pendingStyle.clear();
+    }
 }
 
 void RedrawEverything() {
@@ -350,7 +356,7 @@ void CloseTerminal() {
     }
     if (Terminal.cursorStyleSent) {
         // 0: the terminal's own default cursor.
-        putp(tiparm(Terminal.cursorStyle, 0));
+        WriteToTerminal(tiparm(Terminal.cursorStyle, 0));
     }
     curs_set(1);
     endwin();

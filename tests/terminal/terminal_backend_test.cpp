@@ -1,0 +1,276 @@
+// The terminal back end on a real terminal: a tmux pane runs a small scene (a box,
+// colours, symbols, the cursor, keys) drawn into the video grid, and the tests read back
+// what tmux shows, what was sent, and how the terminal is left afterwards.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "platform/pc.h"
+#include "platform/run_error.h"
+#include "platform/text_console.h"
+#include "platform/video_grid.h"
+#include "tmux_terminal.h"
+
+namespace kelva {
+namespace {
+
+using pty::TmuxTerminal;
+
+void Put(int column, int row, std::uint8_t attr, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int offset = CellOffset(column + static_cast<int>(i), row);
+        VideoGrid[offset] = static_cast<std::uint8_t>(text[i]);
+        VideoGrid[offset + 1] = attr;
+    }
+}
+
+std::string Hex(std::uint8_t byte) {
+    char text[4];
+    std::snprintf(text, sizeof text, " %02X", byte);
+    return text;
+}
+
+// The program the tests run on the terminal. Keys it reads are listed on row 20; some
+// plain keys do more: r a run error, b break checking on, u underline cursor, h hidden
+// cursor, Esc the end.
+TEST(TerminalChild, DISABLED_Scene) {
+    if (std::getenv("KELVA_TERMINAL_SCENE") == nullptr) {
+        GTEST_SKIP() << "runs on a terminal, started by the other terminal tests";
+    }
+    if (FILE* pid = std::fopen("child.pid", "w")) {
+        std::fprintf(pid, "%d\n", static_cast<int>(getpid()));
+        std::fclose(pid);
+    }
+    StartSession();
+    ConsoleSetTextAttr(0x07);
+    ConsoleClear();
+    Put(3, 2, 0x1E, "\xC9\xCD\xCD\xBB"); // yellow on blue double frame
+    Put(3, 3, 0x1E, "\xBAHi\xBA");
+    Put(3, 4, 0x1E, "\xC8\xCD\xCD\xBC");
+    Put(3, 6, 0x4F, "\x82\x9C\x01"); // e acute, pound, smiley: white on red
+    Put(3, 7, 0x8A, "Blink");        // light green, blinking
+    Put(3, 8, 0x70, "X");            // black on light grey
+    Put(1, 21, 0x07, "mode " + std::to_string(BiosVideoMode()));
+    ConsoleGotoXY(10, 12);
+    BiosSetCursorShape(4, 7);
+    std::string keys = "keys:";
+    for (;;) {
+        const std::uint8_t key = ReadKey();
+        if (key == 0) {
+            keys += Hex(0) + Hex(ReadKey());
+        } else if (key == 27) {
+            break;
+        } else {
+            keys += Hex(key);
+        }
+        switch (key) {
+        case 'r':
+            RunError(ErrAccessDenied, "open Kelva.Cfg");
+        case 'b':
+            SetBreakCheck(true);
+            break;
+        case 'u':
+            BiosSetCursorShape(6, 7);
+            break;
+        case 'h':
+            BiosSetCursorShape(0x16, 0);
+            break;
+        default:
+            break;
+        }
+        Put(1, 20, 0x07, keys);
+    }
+    ConsoleClear();
+    ConsoleWriteLine(" See ya later ! ");
+    EndProgram(0);
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The terminal is as the program found it: same settings, main screen, cursor shown.
+void ExpectRestored(TmuxTerminal& terminal) {
+    EXPECT_FALSE(terminal.SettingsBefore().empty());
+    EXPECT_EQ(terminal.SettingsAfter(), terminal.SettingsBefore());
+    // tmux may still be reading the program's last output when the shell goes on.
+    const auto modes = [&] {
+        return terminal.Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}");
+    };
+    terminal.WaitFor([&] { return modes() == "0 1 0"; });
+    EXPECT_EQ(modes(), "0 1 0");
+}
+
+class TerminalBackEnd : public testing::Test {
+  protected:
+    // Waits until the scene's first frame is up.
+    void WaitForScene(TmuxTerminal& terminal) {
+        ASSERT_TRUE(terminal.WaitForText("\u2551Hi\u2551")) << terminal.Text();
+        ASSERT_TRUE(terminal.WaitForText("mode ")) << terminal.Text();
+    }
+};
+
+TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
+    TmuxTerminal terminal;
+    WaitForScene(terminal);
+    const auto screen = terminal.Screen();
+    EXPECT_EQ(pty::Glyphs(screen, 2, 3, 4), "╔══╗");
+    EXPECT_EQ(pty::Glyphs(screen, 3, 3, 4), "║Hi║");
+    EXPECT_EQ(pty::Glyphs(screen, 4, 3, 4), "╚══╝");
+    EXPECT_EQ(pty::Glyphs(screen, 6, 3, 3), "é£☺");
+    EXPECT_EQ(pty::Glyphs(screen, 21, 1, 6), "mode 3");
+    // PC colours reach the terminal in its own numbering: PC yellow 14 is bright yellow
+    // 11, PC blue 1 is 4, PC red 4 is 1, PC light green 10 is 10, light grey 7 is 7.
+    const struct {
+        int row;
+        int column;
+        int fg;
+        int bg;
+        bool blink;
+    } colours[] = {
+        {2, 3, 11, 4, false}, {3, 4, 11, 4, false}, {4, 6, 11, 4, false}, {6, 3, 15, 1, false},
+        {6, 5, 15, 1, false}, {7, 3, 10, 0, true},  {7, 7, 10, 0, true},  {8, 3, 0, 7, false},
+    };
+    for (const auto& c : colours) {
+        const pty::ScreenCell& cell = screen[c.row - 1][c.column - 1];
+        EXPECT_EQ(cell.fg, c.fg) << "row " << c.row << " column " << c.column;
+        EXPECT_EQ(cell.bg, c.bg) << "row " << c.row << " column " << c.column;
+        EXPECT_EQ(cell.blink, c.blink) << "row " << c.row << " column " << c.column;
+    }
+    // The console's cursor (10, 12) as a blinking block.
+    EXPECT_EQ(terminal.Format("#{cursor_x} #{cursor_y} #{cursor_flag}"), "9 11 1");
+    EXPECT_TRUE(Contains(terminal.RawOutput(), "\033[1 q"));
+
+    // Home as tmux sends it for xterm-256color, F3, typed é and £, Ctrl+C.
+    terminal.SendKeys("Home");
+    terminal.SendKeys("F3");
+    terminal.SendKeys("-l é£");
+    terminal.SendKeys("C-c");
+    EXPECT_TRUE(terminal.WaitForText("keys: 00 47 00 3D 82 9C 03")) << terminal.Text();
+    terminal.SendKeys("u");
+    EXPECT_TRUE(terminal.WaitFor([&] { return Contains(terminal.RawOutput(), "\033[3 q"); }));
+    terminal.SendKeys("h");
+    EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Format("#{cursor_flag}") == "0"; }));
+    // Each frame sent only what changed: the box went out once.
+    EXPECT_EQ(Count(terminal.RawOutput(), "╔"), 1);
+
+    terminal.SendKeys("Escape");
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    EXPECT_EQ(status, 0);
+    ExpectRestored(terminal);
+    // The last screen's text stays on the terminal, and the cursor style is reset.
+    EXPECT_TRUE(terminal.WaitForText("\n See ya later !\n")) << terminal.Text();
+    EXPECT_FALSE(Contains(terminal.Text(), "Hi"));
+    EXPECT_TRUE(Contains(terminal.RawOutput(), "\033[0 q"));
+}
+
+TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
+    TmuxTerminal terminal;
+    WaitForScene(terminal);
+    terminal.Resize(60, 20);
+    ASSERT_TRUE(terminal.WaitForText("The terminal is 60 x 20: this screen wants 80 x 25"))
+        << terminal.Text();
+    auto screen = terminal.Screen();
+    EXPECT_EQ(pty::Glyphs(screen, 3, 3, 4), "║Hi║");
+    EXPECT_EQ(pty::Glyphs(screen, 20, 1, 16), "The terminal is ");
+    terminal.Resize(80, 25);
+    ASSERT_TRUE(terminal.WaitFor([&] { return !Contains(terminal.Text(), "wants 80 x 25"); }));
+    ASSERT_TRUE(terminal.WaitForText("mode 3"));
+    screen = terminal.Screen();
+    EXPECT_EQ(pty::Glyphs(screen, 2, 3, 4), "╔══╗");
+    EXPECT_EQ(screen[1][2].bg, 4);
+    terminal.SendKeys("Escape");
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    EXPECT_EQ(status, 0);
+}
+
+class TerminalSignals : public TerminalBackEnd, public testing::WithParamInterface<int> {};
+
+TEST_P(TerminalSignals, EndTheProgramWithTheTerminalRestored) {
+    TmuxTerminal terminal;
+    WaitForScene(terminal);
+    const int pid = terminal.ChildPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, GetParam()), 0);
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    // Ended by the signal itself, as the shell sees it.
+    EXPECT_EQ(status, 128 + GetParam());
+    ExpectRestored(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
+
+TEST_F(TerminalBackEnd, RunErrorRestoresTheTerminalBeforeItsMessage) {
+    TmuxTerminal terminal;
+    WaitForScene(terminal);
+    terminal.SendKeys("r");
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    EXPECT_EQ(status, 5);
+    ExpectRestored(terminal);
+    ASSERT_TRUE(terminal.WaitForText("Runtime error 5 at open Kelva.Cfg.")) << terminal.Text();
+    // The screen stays above the message, as the PC leaves it.
+    const std::string text = terminal.Text();
+    EXPECT_LT(text.find("║Hi║"), text.find("Runtime error"));
+}
+
+TEST_F(TerminalBackEnd, BreakCheckingOnMakesCtrlCEndTheProgram) {
+    TmuxTerminal terminal;
+    WaitForScene(terminal);
+    terminal.SendKeys("b");
+    ASSERT_TRUE(terminal.WaitForText("keys: 62"));
+    terminal.SendKeys("C-c");
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    EXPECT_EQ(status, 128 + SIGINT);
+    ExpectRestored(terminal);
+}
+
+TEST_F(TerminalBackEnd, TerminalWithoutColoursIsMonochrome) {
+    TmuxTerminal terminal({.term = "vt100"});
+    WaitForScene(terminal);
+    const auto screen = terminal.Screen();
+    EXPECT_EQ(pty::Glyphs(screen, 21, 1, 6), "mode 7");
+    EXPECT_TRUE(screen[7][2].reverse);  // black on grey
+    EXPECT_FALSE(screen[2][3].reverse); // yellow on blue: the background is the darker
+    EXPECT_TRUE(screen[2][3].bold);
+    EXPECT_EQ(screen[2][3].fg, -1);
+    terminal.SendKeys("Escape");
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    ExpectRestored(terminal);
+}
+
+TEST_F(TerminalBackEnd, LocaleWithoutUtf8DrawsLinesAndStandIns) {
+    TmuxTerminal terminal({.locale = "C"});
+    ASSERT_TRUE(terminal.WaitForText("Hi")) << terminal.Text();
+    ASSERT_TRUE(terminal.WaitForText("mode 3"));
+    const auto screen = terminal.Screen();
+    // The terminal's line-drawing set has single lines only.
+    EXPECT_EQ(pty::Glyphs(screen, 2, 3, 4), "┌──┐");
+    EXPECT_EQ(pty::Glyphs(screen, 3, 3, 4), "│Hi│");
+    EXPECT_EQ(pty::Glyphs(screen, 6, 3, 3), "eLo");
+    terminal.SendKeys("Escape");
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status));
+    ExpectRestored(terminal);
+}
+
+} // namespace
+} // namespace kelva
