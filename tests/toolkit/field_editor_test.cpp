@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
+#include "grid_test_support.h"
 #include "platform/testing/test_pc.h"
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
@@ -16,23 +16,18 @@
 namespace kelva {
 namespace {
 
-using Grid = std::array<std::uint8_t, ScreenBytes>;
+using gridtest::Grid;
+using gridtest::GridNow;
 
 // What the screen showed at one moment of a key wait.
 struct Snapshot {
-    Grid grid{};
+    Grid grid;
     int cursorX = 0;
     int cursorY = 0;
     std::pair<std::uint8_t, std::uint8_t> shape{};
 };
 
 std::vector<Snapshot> snapshots;
-
-Grid GridNow() {
-    Grid g;
-    std::copy(VideoGrid, VideoGrid + ScreenBytes, g.begin());
-    return g;
-}
 
 void TakeSnapshot() {
     Snapshot s;
@@ -71,13 +66,10 @@ constexpr int Row = 10;
 
 // Keys are queued so that the waiting hook sees the screen once before each key:
 // snapshots[i] is the field as it stood when key i was awaited.
-class FieldEditorTest : public ::testing::Test {
+class FieldEditorTest : public gridtest::ToolkitTest {
   protected:
     void SetUp() override {
-        testpc::Reset();
-        InitVideo();
-        InitWindows();
-        ConsoleInit();
+        ToolkitTest::SetUp();
         InitInput();
         FieldStatus = 2;
         InsertMode = false;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
+#include "grid_test_support.h"
 #include "platform/testing/test_pc.h"
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
@@ -17,6 +17,9 @@
 namespace kelva {
 namespace {
 
+using gridtest::GridNow;
+using gridtest::RowChars;
+
 std::vector<int> helpCalls;
 long idleCalls = 0;
 void RecordHelp(std::uint16_t entry) {
@@ -26,17 +29,6 @@ void CountIdle() {
     ++idleCalls;
 }
 
-std::string RowChars(int column, int row, int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i)
-        s += static_cast<char>(ReadChar(column + i, row));
-    return s;
-}
-
-std::vector<std::uint8_t> GridNow() {
-    return {VideoGrid, VideoGrid + ScreenBytes};
-}
-
 const std::vector<std::string> SetupList = {"| Program Info ", "| System ", "| Edit   ",
                                             "| Quit   "};
 
@@ -44,13 +36,10 @@ const std::vector<std::string> SetupList = {"| Program Info ", "| System ", "| E
 const std::vector<std::string> ItemList = {"|File", "Open",  "Save as", "|Edit",
                                            "|Help", "About", "Quit"};
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public gridtest::ToolkitTest {
   protected:
     void SetUp() override {
-        testpc::Reset();
-        InitVideo();
-        InitWindows();
-        ConsoleInit();
+        ToolkitTest::SetUp();
         InitInput();
         InitMenu();
         helpCalls.clear();
@@ -153,27 +142,25 @@ TEST_F(MenuTest, RightMovesTheHighlightToTheNextLabel) {
     EXPECT_EQ(ReadAttr(38, 1), 0x30);
 }
 
-// Only what changed is drawn: the help hook scribbles on the bar before the first key
-// wait only, so the scribble lasts as long as the bar is not redrawn.
-void ScribbleOnTheBarOnce(std::uint16_t entry) {
-    if (helpCalls.empty()) PutText(20, 1, 0x4F, "#");
+// Only what changed is drawn: the help hook scribbles on one cell before the first key
+// wait only, so the scribble lasts as long as that cell is not redrawn.
+gridtest::Cell scribbleCell;
+void ScribbleOnce(std::uint16_t entry) {
+    if (helpCalls.empty()) PutText(scribbleCell.first, scribbleCell.second, 0x4F, "#");
     helpCalls.push_back(entry);
 }
 
 TEST_F(MenuTest, AKeyThatChangesNothingRedrawsNothing) {
-    MenuHelpHook = ScribbleOnTheBarOnce;
+    MenuHelpHook = ScribbleOnce;
+    scribbleCell = {20, 1};
     Keys("z\r");
     Run(SetupList, 1);
     EXPECT_EQ(RowChars(20, 1, 1), "#");
 }
 
-void ScribbleOnTheItemOnce(std::uint16_t entry) {
-    if (helpCalls.empty()) PutText(31, 3, 0x4F, "#");
-    helpCalls.push_back(entry);
-}
-
 TEST_F(MenuTest, AKeyThatChangesNoItemRedrawsNoItem) {
-    MenuHelpHook = ScribbleOnTheItemOnce;
+    MenuHelpHook = ScribbleOnce;
+    scribbleCell = {31, 3};
     Keys("z\r");
     Run(ItemList, 1);
     EXPECT_EQ(RowChars(30, 3, 4), "O#en");
@@ -186,7 +173,8 @@ TEST_F(MenuTest, AKeyThatChangesNoItemRedrawsNoItem) {
 }
 
 TEST_F(MenuTest, AChangeOfBarRedrawsTheBar) {
-    MenuHelpHook = ScribbleOnTheBarOnce;
+    MenuHelpHook = ScribbleOnce;
+    scribbleCell = {20, 1};
     Extended(77);
     Keys("\r");
     Run(SetupList, 1);
@@ -195,19 +183,14 @@ TEST_F(MenuTest, AChangeOfBarRedrawsTheBar) {
 }
 
 TEST_F(MenuTest, TheMenuWaitsWithTheIdleHookOnlyNotTheIdleClock) {
-    testpc::SetClockStepPerPoll(100);
+    testpc::SetClockStepPerPoll(100); // a second a poll: the idle clock would be out
+    gridtest::PaintGrid();
+    const gridtest::Grid before = GridNow();
     testpc::QueueKey(13, 300);
     Run(SetupList, 1);
     EXPECT_EQ(idleCalls, 300);
-    const std::vector<std::uint8_t> after = GridNow();
-    testpc::Reset();
-    InitVideo();
-    InitWindows();
-    ConsoleInit();
-    InitMenu();
-    testpc::QueueKey(13);
-    Run(SetupList, 1);
-    EXPECT_EQ(GridNow(), after); // no clock was drawn, nothing was blanked
+    for (const auto& [column, row] : gridtest::ChangedCells(before))
+        EXPECT_EQ(row, 1) << column; // the bar only
 }
 
 // The File box of ItemList: bar labels start at column 29 ("File"), 36 and 43; the box
@@ -233,7 +216,7 @@ TEST_P(MenuBoxTest, ABarWithItemsOpensItsBoxWithShadow) {
         MenuHelpHook = RecordHelp;
     }
     PaintBackground();
-    const std::vector<std::uint8_t> before = GridNow();
+    const gridtest::Grid before = GridNow();
     Keys("\r");
     EXPECT_EQ(Run(ItemList, 1), 2);
     EXPECT_EQ(helpCalls, std::vector<int>{2});
@@ -283,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuBoxTest, ::testing::Values(false, true),
 TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColours) {
     PaintBackground();
     PutText(BoxRight + 1, 3, 0x9E, "b"); // a blinking cell under the shadow
-    const std::vector<std::uint8_t> before = GridNow();
+    const gridtest::Grid before = GridNow();
     Keys("\r");
     Run(ItemList, 1);
     PutChars(BoxRight + 2, 4, "Z"); // a character changed under the shadow meanwhile
@@ -308,7 +291,7 @@ TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColours) {
 
 TEST_F(MenuTest, MovingToABarWithoutItemsClosesTheBox) {
     PaintBackground();
-    const std::vector<std::uint8_t> before = GridNow();
+    const gridtest::Grid before = GridNow();
     Extended(77);
     Keys("\r");
     EXPECT_EQ(Run(ItemList, 1), 4);
@@ -378,7 +361,7 @@ TEST_F(MenuTest, AStartOnAnItemHighlightsItAndItsBar) {
 TEST_F(MenuTest, AWideBoxMovesLeftToColumn79) {
     const std::vector<std::string> list = {"|Alpha", "|Omega", std::string(50, 'x')};
     PaintBackground();
-    const std::vector<std::uint8_t> before = GridNow();
+    const gridtest::Grid before = GridNow();
     Keys("\r");
     EXPECT_EQ(Run(list, 3), 3);
     EXPECT_EQ(RowChars(39, 1, 5), "Omega"); // the label stays put
@@ -403,7 +386,7 @@ TEST_F(MenuTest, AWideBoxMovesLeftToColumn79) {
 TEST_F(MenuTest, ABoxEndingInColumn80HasNoRightShadow) {
     const std::vector<std::string> list = {"|Alpha", "|Omega", std::string(40, 'y')};
     PaintBackground();
-    const std::vector<std::uint8_t> before = GridNow();
+    const gridtest::Grid before = GridNow();
     Keys("\r");
     Run(list, 3);
     EXPECT_EQ(RowChars(39, 2, 1), "\xd5"); // not moved
@@ -425,7 +408,7 @@ TEST_F(MenuTest, ABoxReachingRow25HasNoBottomShadow) {
     for (int i = 1; i <= 22; ++i)
         list.push_back("item " + std::to_string(i));
     PaintBackground();
-    const std::vector<std::uint8_t> before = GridNow();
+    const gridtest::Grid before = GridNow();
     Keys("\r");
     EXPECT_EQ(Run(list, 1), 2);
     // Bar at (79 - 6) / 2 = 36; the box spans columns 36-44 and rows 2-25.
