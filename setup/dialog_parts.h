@@ -10,6 +10,10 @@
 
 namespace kelva {
 
+// The console's text colour whenever the menu runs; the dialogs' values at rest are
+// drawn in it, and the news editor sets it back to it when it ends.
+constexpr int MenuFg = 10;
+
 // Every window title: brackets as wide as the title plus two in 11 on 0 at the column,
 // the title one column further right in 14 on 0.
 void WriteWindowTitle(int column, int row, std::string_view title);

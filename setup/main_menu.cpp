@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/text_console.h"
 #include "setup/about_window.h"
+#include "setup/dialog_parts.h"
 #include "setup/main_screen.h"
 #include "setup/news_editor.h"
 #include "setup/system_setup.h"
@@ -29,9 +30,6 @@ enum MenuChoice : std::uint16_t {
 };
 const std::array<std::string, 4> MenuEntries = {"| Program Info ", "| System ", "| Edit   ",
                                                 "| Quit   "};
-
-// The colour the menu and the dialogs' values work in.
-constexpr int MenuFg = 10;
 
 } // namespace
 

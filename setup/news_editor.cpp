@@ -54,8 +54,6 @@ static_assert(ValuesFollowLabels(NewsFields));
 constexpr int LastHeaderField = 14;
 constexpr int HeaderFg = 12;
 constexpr int BodyFg = 14;
-// The colour the rest of the program works in.
-constexpr int MenuFg = 10;
 
 // Asks which page to edit; 0 when the answer names none (or the question was left with
 // Esc, which keeps the answer empty).

@@ -32,7 +32,7 @@ void EditSystemSetup() {
     OpenWindow(10, 7, 71, 14, 11, 0, 2);
     WriteWindowTitle(11, 7, "System Setup");
     for (const LineField& field : SetupFields) {
-        DrawDialogField(field.place, config[field.line], 12, 10);
+        DrawDialogField(field.place, config[field.line], 12, MenuFg);
     }
 
     // The values at rest are drawn in the console's colour, which is 10 whenever the
