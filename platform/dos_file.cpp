@@ -73,23 +73,24 @@ std::string ResolveForWriting(const std::string& name, NameLookup lookup) {
     return found.empty() ? LowerName(name) : found;
 }
 
-void Start(DosFile& file, const std::string& name, FileMode mode) {
+// Resets the record for a new open. The empty name takes the standard stream of the
+// mode and gives true: there is nothing more to open.
+bool Start(DosFile& file, const std::string& name, FileMode mode) {
     file = DosFile{};
     file.name = name;
     file.mode = mode;
     file.buffer.reset(new char[BufferSize]);
     file.capacity = BufferSize;
+    if (!name.empty()) return false;
+    file.standardStream = true;
+    file.fd = mode == FileMode::Reading ? STDIN_FILENO : STDOUT_FILENO;
+    return true;
 }
 
 // Opens a file to be written, or the standard output for the empty name.
 void StartWriting(DosFile& file, const std::string& name, NameLookup lookup, int flags,
                   const char* verb) {
-    Start(file, name, FileMode::Writing);
-    if (name.empty()) {
-        file.standardStream = true;
-        file.fd = STDOUT_FILENO;
-        return;
-    }
+    if (Start(file, name, FileMode::Writing)) return;
     file.path = ResolveForWriting(name, lookup);
     file.fd = ::open(file.path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
     if (file.fd < 0) Fail(file, OpenError(file.path, errno), verb);
@@ -167,12 +168,7 @@ bool FileCanBeOpened(const std::string& name) {
 }
 
 void OpenRead(DosFile& file, const std::string& name, NameLookup lookup) {
-    Start(file, name, FileMode::Reading);
-    if (name.empty()) {
-        file.standardStream = true;
-        file.fd = STDIN_FILENO;
-        return;
-    }
+    if (Start(file, name, FileMode::Reading)) return;
     file.path = ResolveForReading(name, lookup);
     if (file.path.empty()) Fail(file, ErrFileNotFound, "open");
     file.fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -191,7 +187,7 @@ void OpenAppend(DosFile& file, const std::string& name, NameLookup lookup) {
 }
 
 void OpenReplace(DosFile& file, const std::string& name) {
-    Start(file, name, FileMode::Writing);
+    if (Start(file, name, FileMode::Writing)) return;
     std::string target = ResolveForWriting(name, NameLookup::CaseBlind);
     file.path = target;
     struct stat st;

@@ -15,10 +15,7 @@ using testing::WriteFileBytes;
 class ConfigFileTest : public testing::ScratchDirTest {};
 
 std::vector<std::string> Numbered(int count) {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back("line " + std::to_string(i));
-    return lines;
+    return testing::NumberedLines("line", count);
 }
 
 ConfigFile ConfigOf(std::vector<std::string> lines) {

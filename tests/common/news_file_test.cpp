@@ -15,10 +15,7 @@ using testing::WriteFileBytes;
 class NewsFileTest : public testing::ScratchDirTest {};
 
 std::vector<std::string> OldLines(int count) {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back("old " + std::to_string(i));
-    return lines;
+    return testing::NumberedLines("old", count);
 }
 
 NewsPage NewPage() {

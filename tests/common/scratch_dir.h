@@ -42,6 +42,14 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+// "prefix 1", "prefix 2", ...: lines that show where each one ended up.
+inline std::vector<std::string> NumberedLines(const std::string& prefix, int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back(prefix + " " + std::to_string(i));
+    return lines;
+}
+
 // Each test runs in a folder of its own: `root` holds `work`, the current directory.
 class ScratchDirTest : public ::testing::Test {
   protected:

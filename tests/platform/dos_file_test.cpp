@@ -177,75 +177,63 @@ TEST_F(DosFileTest, ReplacingThroughALinkKeepsTheLink) {
     EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
 }
 
+enum class Operation { Read, Create, Append, Replace, WriteAPage };
+
+void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
+    DosFile f;
+    switch (operation) {
+    case Operation::Read:
+        OpenRead(f, name, lookup);
+        break;
+    case Operation::Create:
+        OpenCreate(f, name, lookup);
+        break;
+    case Operation::Append:
+        OpenAppend(f, name, lookup);
+        break;
+    case Operation::Replace:
+        OpenReplace(f, name);
+        break;
+    case Operation::WriteAPage:
+        OpenCreate(f, name, lookup);
+        WriteBytes(f, "page");
+        break;
+    }
+    CloseFile(f);
+}
+
 struct FailureCase {
     const char* what;
-    void (*prepare)();
-    void (*run)();
+    std::string folder; // made first, when not empty
+    Operation operation;
+    std::string name;
+    NameLookup lookup;
     int code;
     const char* message;
 };
 
-void Nothing() {}
-void MakeFolderNamedNews() {
-    std::filesystem::create_directory("news.ans");
-}
-void MakeFileNamedFolder() {
-    WriteFileBytes("plainfile", "x");
-}
-void MakeConfigFolder() {
-    std::filesystem::create_directory("Kelva.cfg");
-}
-
-void ReadMissing() {
-    DosFile f;
-    OpenRead(f, "Kelva.Cfg");
-}
-void CreateInMissingFolder() {
-    DosFile f;
-    OpenCreate(f, "nofolder/news.ans", NameLookup::AsGiven);
-}
-void CreateUnderAFile() {
-    DosFile f;
-    OpenCreate(f, "plainfile/news.ans", NameLookup::AsGiven);
-}
-void CreateOverAFolder() {
-    DosFile f;
-    OpenCreate(f, "news.ans", NameLookup::AsGiven);
-}
-void ReadAFolder() {
-    DosFile f;
-    OpenRead(f, "news.ans", NameLookup::AsGiven);
-}
-void AppendMissing() {
-    DosFile f;
-    OpenAppend(f, "news.ans", NameLookup::AsGiven);
-}
-void ReplaceAFolder() {
-    DosFile f;
-    OpenReplace(f, "kelva.cfg");
-}
-void WriteToAFullDisk() {
-    DosFile f;
-    OpenCreate(f, "/dev/full", NameLookup::AsGiven);
-    WriteBytes(f, "page");
-    CloseFile(f);
-}
-
 TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
+    WriteFileBytes("plainfile", "x");
+    const NameLookup blind = NameLookup::CaseBlind;
+    const NameLookup given = NameLookup::AsGiven;
     const FailureCase cases[] = {
-        {"missing file", Nothing, ReadMissing, 2, "open Kelva\\.Cfg"},
-        {"missing folder", Nothing, CreateInMissingFolder, 3, "create nofolder/news\\.ans"},
-        {"file as folder", MakeFileNamedFolder, CreateUnderAFile, 3, "create plainfile/news"},
-        {"append missing", Nothing, AppendMissing, 2, "append news\\.ans"},
-        {"create a folder", MakeFolderNamedNews, CreateOverAFolder, 5, "create news\\.ans"},
-        {"read a folder", MakeFolderNamedNews, ReadAFolder, 5, "open news\\.ans"},
-        {"replace a folder", MakeConfigFolder, ReplaceAFolder, 5, "create kelva\\.cfg"},
-        {"full disk", Nothing, WriteToAFullDisk, 101, "write /dev/full"},
+        {"missing file", "", Operation::Read, "Kelva.Cfg", blind, 2, "open Kelva\\.Cfg"},
+        {"missing folder", "", Operation::Create, "nofolder/news.ans", given, 3,
+         "create nofolder/news\\.ans"},
+        {"file as folder", "", Operation::Create, "plainfile/news.ans", given, 3,
+         "create plainfile/news"},
+        {"append missing", "", Operation::Append, "news.ans", given, 2, "append news\\.ans"},
+        {"create a folder", "news.ans", Operation::Create, "news.ans", given, 5,
+         "create news\\.ans"},
+        {"read a folder", "news.ans", Operation::Read, "news.ans", given, 5, "open news\\.ans"},
+        {"replace a folder", "Kelva.cfg", Operation::Replace, "kelva.cfg", blind, 5,
+         "create kelva\\.cfg"},
+        {"full disk", "", Operation::WriteAPage, "/dev/full", given, 101, "write /dev/full"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
-        c.prepare();
-        EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(c.code),
+        if (!c.folder.empty()) std::filesystem::create_directories(c.folder);
+        EXPECT_EXIT(Attempt(c.operation, c.name, c.lookup), ::testing::ExitedWithCode(c.code),
                     std::string("^Runtime error ") + std::to_string(c.code) + " at " + c.message +
                         ".*\\.\n$");
     }
