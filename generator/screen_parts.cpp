@@ -36,9 +36,11 @@ void AppendRun(std::string& out, char c, std::size_t count) {
 }
 
 void AppendBodyCursor(std::string& out, int k) {
-    out.append("\x1b[");
-    out.append(std::to_string(5 + k));
-    out.append(";6H");
+    static constexpr std::array<std::string_view, BodyLineCount> Moves = {
+        "\x1b[6;6H",  "\x1b[7;6H",  "\x1b[8;6H",  "\x1b[9;6H",  "\x1b[10;6H",
+        "\x1b[11;6H", "\x1b[12;6H", "\x1b[13;6H", "\x1b[14;6H", "\x1b[15;6H",
+    };
+    out.append(Moves[k - 1]);
 }
 
 void EndRecord(std::string& out) {
