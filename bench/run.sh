@@ -37,8 +37,16 @@ section_files() {
   rows_from files_bench --benchmark_color=false
 }
 
+# The terminal back end: bytes it sends to an
+# xterm-256color pseudo-terminal for one cell, a typed character, a 30-cell field and
+# whole screens.
+section_terminal() {
+  rows_from terminal_bench --benchmark_color=false
+}
+
 echo "Running the benchmarks (a minute or so)..."
 section_files
+section_terminal
 
 echo
 printf '%-52s %-34s %s\n' "What" "Measured" "Goal"

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_screen.h"
 
+#include <chrono>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -64,6 +65,12 @@ const char* CursorStyleSequence() {
 
 void SetUpColours() {
     const bool hasColours = has_colors() && start_color() == OK;
+    // Every cell has a pair of its own, so pair 0 can be the terminal's own colours: what
+    // lies beyond the 80 x 25 cells looks like the rest of the terminal, and the reset
+    // that ends each frame is the shorter one.
+    if (hasColours) {
+        use_default_colors();
+    }
     Terminal.colours =
         ChooseColourScheme(hasColours, hasColours ? COLORS : 0, hasColours ? COLOR_PAIRS : 0);
     const int pairs = PairCount(Terminal.colours);
@@ -132,6 +139,8 @@ bool PlaceCursor(const FrameLayout& layout) {
     const int row = ConsoleWhereY();
     const CursorLook look = LookOfShape(Terminal.shapeStart, Terminal.shapeEnd);
     const bool show = look != CursorLook::Hidden && column <= layout.columns && row <= layout.rows;
+    // A hidden cursor can stay where the frame's last cell left it.
+    leaveok(stdscr, show ? FALSE : TRUE);
     if (show) {
         wmove(stdscr, row - 1, column - 1);
     }
@@ -277,10 +286,16 @@ std::string ReadTerminalKey(int timeoutMs) {
         return {};
     }
     wtimeout(stdscr, timeoutMs);
+    const auto start = std::chrono::steady_clock::now();
     wint_t ch = 0;
     const int result = wget_wch(stdscr, &ch);
     if (result == ERR) {
-        CheckInputGone();
+        // Nothing before the time was up is the usual answer; nothing at once may be the
+        // end of the input.
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (timeoutMs < 0 || waited < std::chrono::milliseconds(timeoutMs) / 2) {
+            CheckInputGone();
+        }
         return {};
     }
     if (result == KEY_CODE_YES && ch == KEY_RESIZE) {

@@ -101,8 +101,12 @@ int Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The terminal is as the program found it: same settings, main screen, cursor shown.
-void ExpectRestored(TmuxTerminal& terminal) {
+// The program ended with `status`, and the terminal is as the program found it: same
+// settings, main screen, cursor shown, cursor keys back in normal mode.
+void ExpectEnd(TmuxTerminal& terminal, int status) {
+    int ended = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(ended));
+    EXPECT_EQ(ended, status);
     EXPECT_FALSE(terminal.SettingsBefore().empty());
     EXPECT_EQ(terminal.SettingsAfter(), terminal.SettingsBefore());
     // tmux may still be reading the program's last output when the shell goes on.
@@ -167,10 +171,7 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
     EXPECT_EQ(Count(terminal.RawOutput(), "╔"), 1);
 
     terminal.SendKeys("Escape");
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
-    EXPECT_EQ(status, 0);
-    ExpectRestored(terminal);
+    ExpectEnd(terminal, 0);
     // The last screen's text stays on the terminal, and the cursor style is reset.
     EXPECT_TRUE(terminal.WaitForText("\n See ya later !\n")) << terminal.Text();
     EXPECT_FALSE(Contains(terminal.Text(), "Hi"));
@@ -193,9 +194,7 @@ TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
     EXPECT_EQ(pty::Glyphs(screen, 2, 3, 4), "╔══╗");
     EXPECT_EQ(screen[1][2].bg, 4);
     terminal.SendKeys("Escape");
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
-    EXPECT_EQ(status, 0);
+    ExpectEnd(terminal, 0);
 }
 
 class TerminalSignals : public TerminalBackEnd, public testing::WithParamInterface<int> {};
@@ -206,11 +205,8 @@ TEST_P(TerminalSignals, EndTheProgramWithTheTerminalRestored) {
     const int pid = terminal.ChildPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, GetParam()), 0);
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
     // Ended by the signal itself, as the shell sees it.
-    EXPECT_EQ(status, 128 + GetParam());
-    ExpectRestored(terminal);
+    ExpectEnd(terminal, 128 + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
@@ -220,10 +216,7 @@ TEST_F(TerminalBackEnd, RunErrorRestoresTheTerminalBeforeItsMessage) {
     TmuxTerminal terminal;
     WaitForScene(terminal);
     terminal.SendKeys("r");
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
-    EXPECT_EQ(status, 5);
-    ExpectRestored(terminal);
+    ExpectEnd(terminal, 5);
     ASSERT_TRUE(terminal.WaitForText("Runtime error 5 at open Kelva.Cfg.")) << terminal.Text();
     // The screen stays above the message, as the PC leaves it.
     const std::string text = terminal.Text();
@@ -236,10 +229,7 @@ TEST_F(TerminalBackEnd, BreakCheckingOnMakesCtrlCEndTheProgram) {
     terminal.SendKeys("b");
     ASSERT_TRUE(terminal.WaitForText("keys: 62"));
     terminal.SendKeys("C-c");
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
-    EXPECT_EQ(status, 128 + SIGINT);
-    ExpectRestored(terminal);
+    ExpectEnd(terminal, 128 + SIGINT);
 }
 
 TEST_F(TerminalBackEnd, TerminalWithoutColoursIsMonochrome) {
@@ -252,9 +242,7 @@ TEST_F(TerminalBackEnd, TerminalWithoutColoursIsMonochrome) {
     EXPECT_TRUE(screen[2][3].bold);
     EXPECT_EQ(screen[2][3].fg, -1);
     terminal.SendKeys("Escape");
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
-    ExpectRestored(terminal);
+    ExpectEnd(terminal, 0);
 }
 
 TEST_F(TerminalBackEnd, LocaleWithoutUtf8DrawsLinesAndStandIns) {
@@ -267,9 +255,7 @@ TEST_F(TerminalBackEnd, LocaleWithoutUtf8DrawsLinesAndStandIns) {
     EXPECT_EQ(pty::Glyphs(screen, 3, 3, 4), "│Hi│");
     EXPECT_EQ(pty::Glyphs(screen, 6, 3, 3), "eLo");
     terminal.SendKeys("Escape");
-    int status = -1;
-    ASSERT_TRUE(terminal.WaitForEnd(status));
-    ExpectRestored(terminal);
+    ExpectEnd(terminal, 0);
 }
 
 } // namespace
