@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -76,6 +77,13 @@ std::string ResolveForWriting(const std::string& name, NameLookup lookup) {
 // Resets the record for a new open. The empty name takes the standard stream of the
 // mode and gives true: there is nothing more to open.
 bool Start(DosFile& file, const std::string& name, FileMode mode) {
+    // A write beyond the file-size limit must fail with EFBIG and end the run as error
+    // 101, not kill the program with SIGXFSZ (which would also leave the terminal raw).
+    static const bool fileSizeSignalIgnored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)fileSizeSignalIgnored;
     file = DosFile{};
     file.name = name;
     file.mode = mode;

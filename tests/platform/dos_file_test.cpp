@@ -3,6 +3,7 @@
 #include "common/scratch_dir.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kelva {
@@ -256,6 +257,21 @@ TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
         ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
     EXPECT_EQ(ReadFileBytes("kelva.cfg"), "old");
+}
+
+TEST_F(DosFileTest, AWritePastTheFileSizeLimitIsAFailedWrite) {
+    // The limit's signal would otherwise kill the program before any message.
+    EXPECT_EXIT(
+        {
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            DosFile f;
+            OpenCreate(f, "news.ans", NameLookup::AsGiven);
+            WriteBytes(f, std::string(3 * 4096, 'x'));
+            CloseFile(f);
+        },
+        ::testing::ExitedWithCode(101), "^Runtime error 101 at write news\\.ans\\.\n$");
 }
 
 } // namespace
