@@ -35,7 +35,7 @@ std::string Hex(std::uint8_t byte) {
 
 // The program the tests run on the terminal. Keys it reads are listed on row 20; some
 // plain keys do more: r a run error, b break checking on, u underline cursor, h hidden
-// cursor, Esc the end.
+// cursor, g the bell, Esc the end.
 TEST(TerminalChild, DISABLED_Scene) {
     if (std::getenv("KELVA_TERMINAL_SCENE") == nullptr) {
         GTEST_SKIP() << "runs on a terminal, started by the other terminal tests";
@@ -77,6 +77,9 @@ TEST(TerminalChild, DISABLED_Scene) {
             break;
         case 'h':
             BiosSetCursorShape(0x16, 0);
+            break;
+        case 'g':
+            SoundBell();
             break;
         default:
             break;
@@ -165,6 +168,10 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
     EXPECT_TRUE(terminal.WaitForText("keys: 00 47 00 3D 82 9C 03")) << terminal.Text();
     terminal.SendKeys("u");
     EXPECT_TRUE(terminal.WaitFor([&] { return Contains(terminal.RawOutput(), "\033[3 q"); }));
+    // The bell reaches the terminal.
+    EXPECT_EQ(Count(terminal.RawOutput(), "\a"), 0);
+    terminal.SendKeys("g");
+    EXPECT_TRUE(terminal.WaitFor([&] { return Count(terminal.RawOutput(), "\a") == 1; }));
     terminal.SendKeys("h");
     EXPECT_TRUE(terminal.WaitFor([&] { return terminal.Format("#{cursor_flag}") == "0"; }));
     // Each frame sent only what changed: the box went out once.
