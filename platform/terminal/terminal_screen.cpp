@@ -133,19 +133,20 @@ bool DrawGrid(const FrameLayout& layout) {
     return drawn;
 }
 
-// Gives whether the cursor differs from the last frame's.
-bool PlaceCursor(const FrameLayout& layout) {
+// Gives whether the cursor differs from the last frame's. `drawn`: the frame drew cells,
+// which moved the window's cursor.
+bool PlaceCursor(const FrameLayout& layout, bool drawn) {
     const int column = ConsoleWhereX();
     const int row = ConsoleWhereY();
     const CursorLook look = LookOfShape(Terminal.shapeStart, Terminal.shapeEnd);
     const bool show = look != CursorLook::Hidden && column <= layout.columns && row <= layout.rows;
-    // A hidden cursor can stay where the frame's last cell left it.
-    leaveok(stdscr, show ? FALSE : TRUE);
-    if (show) {
-        wmove(stdscr, row - 1, column - 1);
-    }
     const bool moved = show && (column != Terminal.cursorColumn || row != Terminal.cursorRow);
     const bool changed = show != Terminal.cursorShown || (show && look != Terminal.look);
+    // A hidden cursor can stay where the frame's last cell left it.
+    leaveok(stdscr, show ? FALSE : TRUE);
+    if (show && (drawn || moved || changed)) {
+        wmove(stdscr, row - 1, column - 1);
+    }
     if (changed) {
         // Without the style sequence, "very visible" is the closest a terminal comes to
         // a block.
@@ -262,7 +263,7 @@ void PresentFrame() {
     }
     const FrameLayout layout = LayoutFor(LINES, COLS);
     const bool drawn = DrawGrid(layout);
-    const bool cursorChanged = PlaceCursor(layout);
+    const bool cursorChanged = PlaceCursor(layout, drawn);
     if (drawn || cursorChanged) {
         wrefresh(stdscr);
     }
