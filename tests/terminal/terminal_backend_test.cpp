@@ -157,8 +157,10 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
         EXPECT_EQ(cell.blink, c.blink) << "row " << c.row << " column " << c.column;
     }
     // The console's cursor (10, 12) as a blinking block.
-    EXPECT_EQ(terminal.Format("#{cursor_x} #{cursor_y} #{cursor_flag}"), "9 11 1");
-    EXPECT_TRUE(Contains(terminal.RawOutput(), "\033[1 q"));
+    const auto cursor = [&] { return terminal.Format("#{cursor_x} #{cursor_y} #{cursor_flag}"); };
+    terminal.WaitFor([&] { return cursor() == "9 11 1"; });
+    EXPECT_EQ(cursor(), "9 11 1");
+    EXPECT_TRUE(terminal.WaitFor([&] { return Contains(terminal.RawOutput(), "\033[1 q"); }));
 
     // Home as tmux sends it for xterm-256color, F3, typed é and £, Ctrl+C.
     terminal.SendKeys("Home");
@@ -182,7 +184,7 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
     // The last screen's text stays on the terminal, and the cursor style is reset.
     EXPECT_TRUE(terminal.WaitForText("\n See ya later !\n")) << terminal.Text();
     EXPECT_FALSE(Contains(terminal.Text(), "Hi"));
-    EXPECT_TRUE(Contains(terminal.RawOutput(), "\033[0 q"));
+    EXPECT_TRUE(terminal.WaitFor([&] { return Contains(terminal.RawOutput(), "\033[0 q"); }));
 }
 
 TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
