@@ -13,14 +13,16 @@ struct ExtendedKey {
     std::uint8_t scanCode;
 };
 
-// The keypad's corner keys (A1, A3, C1, C3) are its Home, PgUp, End and PgDn.
+// The keypad's corner keys (A1, A3, C1, C3) are its Home, PgUp, End and PgDn. Some
+// descriptions (xterm-mono, vt220) name the ESC[1~ and ESC[4~ of Home and End Find and
+// Select.
 constexpr ExtendedKey ExtendedKeys[] = {
     {KEY_UP, 72},    {KEY_DOWN, 80},   {KEY_LEFT, 75},   {KEY_RIGHT, 77}, {KEY_HOME, 71},
     {KEY_END, 79},   {KEY_PPAGE, 73},  {KEY_NPAGE, 81},  {KEY_IC, 82},    {KEY_DC, 83},
     {KEY_A1, 71},    {KEY_A3, 73},     {KEY_B2, 76},     {KEY_C1, 79},    {KEY_C3, 81},
     {KEY_BTAB, 15},  {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},
     {KEY_F(5), 63},  {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},
-    {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134},
+    {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_FIND, 71},   {KEY_SELECT, 79},
 };
 
 constexpr ExtraKeySequence ExtraSequences[] = {

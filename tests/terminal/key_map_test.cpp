@@ -37,6 +37,8 @@ TEST(KeyMap, TerminalKeysGivePcKeyBytes) {
         {"keypad PgUp", true, KEY_A3, Ext(73)},
         {"keypad End", true, KEY_C1, Ext(79)},
         {"keypad PgDn", true, KEY_C3, Ext(81)},
+        {"Find (Home on vt220-like terminals)", true, KEY_FIND, Ext(71)},
+        {"Select (End on vt220-like terminals)", true, KEY_SELECT, Ext(79)},
         {"F1", true, KEY_F(1), Ext(59)},
         {"F3", true, KEY_F(3), Ext(61)},
         {"F10", true, KEY_F(10), Ext(68)},
