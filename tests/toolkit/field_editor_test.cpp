@@ -275,6 +275,8 @@ struct EndingCase {
     std::uint8_t statusOut;
     bool textKept; // the edited buffer is written back
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldEndingTest : public FieldEditorTest, public ::testing::WithParamInterface<EndingCase> {};
 

@@ -104,6 +104,8 @@ struct KeyCase {
     int result;
     std::vector<int> help;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class SetupMenuKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -315,6 +317,8 @@ struct ItemKeyCase {
     int start;
     int result;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ItemKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class ItemMenuKeyTest : public MenuTest, public ::testing::WithParamInterface<ItemKeyCase> {};
 
@@ -430,6 +434,8 @@ struct LayoutCase {
     std::vector<int> lengths; // lengths of the bar entries, "|" included
     std::vector<int> columns; // where their labels start
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class BarLayoutTest : public MenuTest, public ::testing::WithParamInterface<LayoutCase> {};
 
