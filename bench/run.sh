@@ -44,9 +44,18 @@ section_terminal() {
   rows_from terminal_bench --benchmark_color=false
 }
 
-echo "Running the benchmarks (a minute or so)..."
+# The two programs whole, each on a pseudo-terminal: start-up to the first output, the
+# bytes the setup program sends for a typed character and for opening and closing the
+# news editor, its CPU while it waits in the menu and in a field, and its peak memory
+# while it saves page 1 of a 1,000,000-line news file.
+section_programs() {
+  rows_from programs_bench
+}
+
+echo "Running the benchmarks (two minutes or so)..."
 section_files
 section_terminal
+section_programs
 
 echo
 printf '%-52s %-34s %s\n' "What" "Measured" "Goal"
