@@ -18,16 +18,11 @@ using kelva::ConfigFile;
 
 // Field values hold neither a CR (it would end the line) nor a Ctrl-Z (it would end the
 // file); anything else up to 255 bytes.
-ConfigFile FieldTexts(const std::string& bytes) {
+ConfigFile FieldTexts(std::string bytes) {
+    std::erase(bytes, '\x1a');
+    const std::vector<std::string> texts = kelva::fuzz::TextsOf(bytes, kelva::ConfigLineCount);
     ConfigFile config;
-    std::size_t line = 0;
-    for (const char c : bytes) {
-        if (c == '\r') {
-            if (++line == config.size()) break;
-        } else if (c != '\x1a' && config[line].size() < 255) {
-            config[line] += c;
-        }
-    }
+    std::copy(texts.begin(), texts.end(), config.begin());
     return config;
 }
 
@@ -51,8 +46,7 @@ void RequireSavedAs(const ConfigFile& config) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelva;
     using namespace kelva::fuzz;
-    EnterScratchFolder();
-    EmptyScratchFolder();
+    EnterEmptyScratchFolder();
     FuzzedDataProvider input(data, size);
     const bool fieldTexts = input.ConsumeBool();
     const std::string bytes = input.ConsumeRemainingBytesAsString();

@@ -26,7 +26,8 @@ void EnterScratchFolder() {
     entered = true;
 }
 
-void EmptyScratchFolder() {
+void EnterEmptyScratchFolder() {
+    EnterScratchFolder();
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
         fs::remove_all(entry.path());
 }
@@ -66,6 +67,19 @@ std::vector<std::string> LinesOf(std::string_view bytes) {
 
 std::string LineAt(const std::vector<std::string>& lines, std::size_t i) {
     return i < lines.size() ? lines[i] : std::string();
+}
+
+std::vector<std::string> TextsOf(std::string_view bytes, std::size_t count) {
+    std::vector<std::string> texts(count);
+    std::size_t text = 0;
+    for (const char c : bytes) {
+        if (c == '\r') {
+            if (++text == count) break;
+        } else if (texts[text].size() < LineLimit) {
+            texts[text] += c;
+        }
+    }
+    return texts;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {

@@ -13,8 +13,8 @@ namespace kelva::fuzz {
 // Moves once into a fresh folder of its own under the system's temporary folder, so that
 // the targets' fixed file names never touch a real file.
 void EnterScratchFolder();
-// Removes every file of the scratch folder, so that each input starts from nothing.
-void EmptyScratchFolder();
+// The scratch folder, emptied: each input starts from nothing.
+void EnterEmptyScratchFolder();
 // The names of the files now in the scratch folder, sorted.
 std::vector<std::string> ScratchFiles();
 
@@ -27,6 +27,9 @@ std::string ReadWholeFile(const std::string& name);
 std::vector<std::string> LinesOf(std::string_view bytes);
 // Line `i` (0-based) as a reader sees it: past the end, the empty line.
 std::string LineAt(const std::vector<std::string>& lines, std::size_t i);
+// `count` texts as fields can hold them: split at CR (a field cannot hold one), each cut
+// to 255 bytes; missing texts are empty, bytes after the last text are dropped.
+std::vector<std::string> TextsOf(std::string_view bytes, std::size_t count);
 // The lines, each followed by CR LF, as the programs write them.
 std::string JoinLines(const std::vector<std::string>& lines);
 

@@ -83,8 +83,7 @@ PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, const std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelva;
     using namespace kelva::fuzz;
-    EnterScratchFolder();
-    EmptyScratchFolder();
+    EnterEmptyScratchFolder();
     FuzzedDataProvider input(data, size);
     const std::string mode = input.PickValueInArray(EndModes);
     const std::string news = input.ConsumeRemainingBytesAsString();

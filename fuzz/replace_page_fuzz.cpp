@@ -20,18 +20,11 @@ using kelva::NewsPageLineCount;
 
 constexpr std::size_t PageLines = NewsPageLineCount;
 
-// The texts of a page: CR separates them (a field cannot hold one); anything else,
-// Ctrl-Z and lone LFs included, is part of a text of up to 255 bytes.
+// The texts of a page: Ctrl-Z and lone LFs may stand in them too.
 NewsPage PageTexts(const std::string& bytes) {
+    const std::vector<std::string> texts = kelva::fuzz::TextsOf(bytes, PageLines);
     NewsPage page;
-    std::size_t line = 0;
-    for (const char c : bytes) {
-        if (c == '\r') {
-            if (++line == page.size()) break;
-        } else if (page[line].size() < 255) {
-            page[line] += c;
-        }
-    }
+    std::copy(texts.begin(), texts.end(), page.begin());
     return page;
 }
 
@@ -57,8 +50,7 @@ const char* const NewsNames[] = {"Kelva.txt", "KELVA.TXT", "kelva.txt"};
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kelva;
     using namespace kelva::fuzz;
-    EnterScratchFolder();
-    EmptyScratchFolder();
+    EnterEmptyScratchFolder();
     FuzzedDataProvider input(data, size);
     const int n = input.ConsumeIntegralInRange(1, 10);
     const std::string newsName = input.PickValueInArray(NewsNames);

@@ -90,26 +90,22 @@ for mode in R W X; do
 done
 
 # --- Screen files on a full device: the ANSI file, then the plain-text one.
+full_device() { # folder, ANSI path, plain-text path, what
+  crlf_lines R "$2" "$3" >"$1/kelva.cfg"
+  cp "$1/kelva.cfg" "$1/kelva.cfg.before"
+  rm -f "$1/news.ans" "$1/news.asc"
+  local code=0
+  (cd "$1" && "$bin/kelvarine") >/dev/null 2>"$1/err" || code=$?
+  [[ $code -eq 101 ]] || fail "$4: exit code $code, not 101"
+  grep -qE '^Runtime error 101 at [^ ].*/dev/full\.$' "$1/err" ||
+    fail "$4: no run-error line naming it: $(tail -1 "$1/err")"
+  expect_data_untouched "$1" "$4"
+}
 dir="$work/full-device"
 prepare R "$dir"
-crlf_lines R /dev/full news.asc >"$dir/kelva.cfg"
-cp "$dir/kelva.cfg" "$dir/kelva.cfg.before"
-code=0
-(cd "$dir" && "$bin/kelvarine") >/dev/null 2>"$dir/err" || code=$?
-[[ $code -eq 101 ]] || fail "ANSI file on /dev/full: exit code $code, not 101"
-grep -qE '^Runtime error 101 at [^ ].*/dev/full\.$' "$dir/err" ||
-  fail "ANSI file on /dev/full: no run-error line naming it: $(tail -1 "$dir/err")"
-expect_data_untouched "$dir" "ANSI file on /dev/full"
+full_device "$dir" /dev/full news.asc "ANSI file on /dev/full"
 [[ ! -s $dir/news.asc ]] || fail "ANSI file on /dev/full: the plain-text file got a page"
-
-crlf_lines R news.ans /dev/full >"$dir/kelva.cfg"
-cp "$dir/kelva.cfg" "$dir/kelva.cfg.before"
-code=0
-(cd "$dir" && "$bin/kelvarine") >/dev/null 2>"$dir/err" || code=$?
-[[ $code -eq 101 ]] || fail "plain-text file on /dev/full: exit code $code, not 101"
-grep -qE '^Runtime error 101 at [^ ].*/dev/full\.$' "$dir/err" ||
-  fail "plain-text file on /dev/full: no run-error line naming it: $(tail -1 "$dir/err")"
-expect_data_untouched "$dir" "plain-text file on /dev/full"
+full_device "$dir" news.ans /dev/full "plain-text file on /dev/full"
 expect_prefix "$dir/news.ans" "$dir/full.ans" "plain-text file on /dev/full"
 cases=$((cases + 2))
 

@@ -83,18 +83,24 @@ plain() { sed 's/\x1b\[[0-9;:]*m//g'; }
 help_texts=('Program Information' 'System Setup (Filenames etc)'
   'Edit the texts for the news-screen(s)' 'Quit')
 
+# Rows 2 to 24 with their colours, captured on their own: a capture of the whole screen
+# carries row 1's last colour into row 2, and that moves with the highlight.
+body_rows() { tm capture-pane -p -e -S 1 -E 23 -t kelva; }
+
 # Rows 2 to 24 as at the start, cell for cell and colour for colour; row 1 the same bar
 # text (the highlight moves); row 25 one of the help texts.
-check_main_screen() { # screen with colours, when
-  local now=$1 row25 ok=1 help
-  [[ $(sed -n '2,24p' <<<"$now") == "$(sed -n '2,24p' <<<"$reference")" ]] || ok=0
+check_main_screen() { # screen, when
+  local now=$1 body row25 ok=1 help found=0
+  body=$(body_rows)
+  [[ $body == "$reference_body" ]] || { sleep 0.3; body=$(body_rows); }
+  [[ $body == "$reference_body" ]] || ok=0
   [[ $(sed -n 1p <<<"$now" | plain) == "$(sed -n 1p <<<"$reference" | plain)" ]] || ok=0
   row25=$(sed -n 25p <<<"$now" | plain)
-  local found=0
   for help in "${help_texts[@]}"; do [[ $row25 == "$help" ]] && found=1; done
   ((found)) || ok=0
   ((ok)) && return 0
-  diff <(plain <<<"$reference") <(plain <<<"$now") >&2 || true
+  echo "--- rows 2 to 24 now against the start, colours shown as escapes:" >&2
+  diff <(cat -v <<<"$reference_body") <(cat -v <<<"$body") >&2 || true
   fail "$2: the main screen is not whole"
 }
 
@@ -147,6 +153,7 @@ mkdir -p "$work/soak"
 start_shell "$work/soak"
 start_session
 reference=$(settled_screen)
+reference_body=$(body_rows)
 
 declare -A visits
 sent=0
@@ -169,7 +176,6 @@ while ((sent < total_keys)); do
   visits[$window]=$((${visits[$window]:-0} + 1))
   if [[ $window == menu && $previous != menu ]]; then
     # A transition caught half-way settles in a moment; look again before judging.
-    [[ $(sed -n '2,24p' <<<"$now") == "$(sed -n '2,24p' <<<"$reference")" ]] || { sleep 0.3; now=$(settled_screen); }
     check_main_screen "$now" "after the $previous window"
     dialogs=$((dialogs + 1))
   fi
