@@ -20,6 +20,11 @@ seed=${4:-${SOAK_SEED:-1}}
 command -v tmux >/dev/null || { echo "soak_setup: tmux is needed" >&2; exit 1; }
 source "$src/tests/faults/session.sh"
 program="$bin/kelvarineconfig"
+# A failure also shows the last bursts sent: the keys that led to it.
+on_fail() {
+  echo "--- the last bursts (keys sent so far, window, keys):" >&2
+  tail -12 "$work/bursts.log" >&2 2>/dev/null || true
+}
 RANDOM=$seed
 
 # --- The keys. Names are tmux key names; "=x" is the literal text x. The slash is left
@@ -51,6 +56,10 @@ send_burst() {
   done
   tm "${args[@]}"
   sent=$((sent + ${#burst[@]}))
+  # The terminal holds an Esc back for its Esc delay, in case a key sequence follows; the
+  # screen only changes after that.
+  if [[ ${burst[-1]} == Escape ]]; then sleep 0.08; fi
+  printf '%s in %s:%s\n' "$sent" "$window" "$(printf ' [%s]' "${burst[@]}")" >>"$work/bursts.log"
 }
 
 # --- What the screen shows.

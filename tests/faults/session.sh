@@ -23,8 +23,10 @@ screen() { tm capture-pane -p -t kelva; }
 send() { tm send-keys -t kelva "$@"; }
 type_text() { tm send-keys -t kelva -l -- "$1"; }
 
+# Says what failed, with the screen and whatever the script's own on_fail adds.
 fail() {
   echo "FAIL: $*" >&2
+  if declare -F on_fail >/dev/null; then on_fail; fi
   if tm has-session -t kelva 2>/dev/null; then
     echo "--- screen:" >&2
     screen >&2 || true
