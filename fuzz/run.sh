@@ -13,8 +13,9 @@ build=${FUZZ_BUILD:-build-fuzz}
 [[ $build = /* ]] || build="$root/$build" # the targets move into a scratch folder of their own
 targets=(line_reader config replace_page page_loop field_editor)
 
+mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKELVA_FUZZ=ON -DKELVA_TESTS=OFF \
-  -DKELVA_BENCH=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DKELVA_BENCH=OFF >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}"
 
 # The targets rewrite their files for every input: a memory file system keeps the disk
@@ -35,7 +36,7 @@ pids=()
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
-  [[ ${#seed_files[@]} -gt 0 ]] && cp -n "${seed_files[@]}" "$corpus/" 2>/dev/null || true
+  for file in "${seed_files[@]}"; do cp -n "$file" "$corpus/${file//\//_}"; done
   [[ -d fuzz/seeds/$t ]] && cp -n fuzz/seeds/"$t"/* "$corpus/"
   # Long key scripts only repeat what short ones reach, and cost time.
   max_len=()
