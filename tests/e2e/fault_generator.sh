@@ -73,7 +73,7 @@ for mode in R W X; do
     what="end mode $mode, limit $kib KiB"
     rm -f "$dir/news.ans" "$dir/news.asc"
     code=0
-    (cd "$dir" && trap '' XFSZ && ulimit -f "$kib" && exec "$bin/kelvarine") \
+    (cd "$dir" && ulimit -f "$kib" && exec "$bin/kelvarine") \
       >/dev/null 2>"$dir/err" || code=$?
     [[ $code -eq 101 ]] || fail "$what: exit code $code, not 101: $(cat "$dir/err")"
     grep -qE '^Runtime error 101 at [^ ].*news\.ans\.$' "$dir/err" ||

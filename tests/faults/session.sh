@@ -106,12 +106,12 @@ expect_run_error() { # code, what happened
 crlf_lines() { local line; for line in "$@"; do printf '%s\r\n' "$line"; done; }
 
 # A command line that runs a program with a limit on the size of the files it writes,
-# in KiB. SIGXFSZ is ignored so that the write that crosses the limit fails with EFBIG,
-# as on a full disk, instead of ending the program.
+# in KiB. The signal that the write crossing the limit raises keeps its default action:
+# the programs themselves must turn it into a failed write (EFBIG, as on a full disk).
 limited() { # KiB program and arguments
   local kib=$1
   shift
-  printf "(trap '' XFSZ; ulimit -f %s; exec %s)" "$kib" "$*"
+  printf "(ulimit -f %s; exec %s)" "$kib" "$*"
 }
 
 # A memory file system of the given size in KiB, where root may mount one; else nothing.
