@@ -159,13 +159,7 @@ TEST_F(MainMenuTest, EscOnTheBarOrQuitEndsWithGoodbye) {
 TEST_F(MainMenuTest, ProgramInformationWindow) {
     RunUntilKeysRunOut({Enter});
 
-    EXPECT_EQ(ScreenText(10, 7, 1), "\xC9");
-    EXPECT_EQ(ScreenText(71, 20, 1), "\xBC");
-    EXPECT_EQ(AttrAt(10, 7), 0x0B);
-    EXPECT_EQ(ScreenText(11, 7, 21), "[Program Information]");
-    EXPECT_EQ(AttrAt(11, 7), 0x0B);
-    EXPECT_EQ(AttrAt(12, 7), 0x0E);
-    EXPECT_EQ(AttrAt(31, 7), 0x0B);
+    ExpectWindow(10, 7, 71, 20, "Program Information");
     EXPECT_EQ(ScreenText(19, 9, 41), " \xC4Kelvarine 1.00 & KelvarineConfig 1.00\xC4 ");
 
     // Each line in its colour over exactly its width, the window's blanks around it.

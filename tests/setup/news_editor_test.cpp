@@ -104,10 +104,7 @@ TEST_F(NewsEditorTest, AnswersThatNameNoPageLeaveTheFileAlone) {
 TEST_F(NewsEditorTest, PageQuestionWindow) {
     WriteNamedLines(24);
     RunUntilKeysRunOut({Text("7")});
-    EXPECT_EQ(ScreenText(20, 13, 1), "\xC9");
-    EXPECT_EQ(ScreenText(60, 15, 1), "\xBC");
-    EXPECT_EQ(ScreenText(21, 13, 10), "[Question]");
-    EXPECT_EQ(AttrAt(22, 13), 0x0E);
+    ExpectWindow(20, 13, 60, 15, "Question");
     EXPECT_EQ(ScreenText(22, 14, 19), "Edit Page (1-10) : ");
     EXPECT_EQ(AttrAt(22, 14), 0x0A);
     EXPECT_EQ(ScreenText(41, 14, 2), "7\xB0");
@@ -155,15 +152,7 @@ TEST_F(NewsEditorTest, EditorWindowLayout) {
     WriteDataFile("Kelva.txt", FileLines(page));
     RunUntilKeysRunOut({Text("1"), Enter});
 
-    EXPECT_EQ(ScreenText(1, 3, 1), "\xC9");
-    EXPECT_EQ(ScreenText(80, 3, 1), "\xBB");
-    EXPECT_EQ(ScreenText(1, 23, 1), "\xC8");
-    EXPECT_EQ(ScreenText(80, 23, 1), "\xBC");
-    EXPECT_EQ(AttrAt(1, 3), 0x0B);
-    EXPECT_EQ(ScreenText(2, 3, 21), "[News Message Editor]");
-    EXPECT_EQ(AttrAt(2, 3), 0x0B);
-    EXPECT_EQ(AttrAt(3, 3), 0x0E);
-    EXPECT_EQ(AttrAt(22, 3), 0x0B);
+    ExpectWindow(1, 3, 80, 23, "News Message Editor");
     EXPECT_EQ(ScreenText(2, 11, 78), std::string(78, ' '));
     EXPECT_EQ(ScreenText(2, 22, 78), std::string(78, ' '));
 

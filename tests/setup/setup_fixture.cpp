@@ -72,6 +72,23 @@ std::uint8_t AttrAt(int column, int row) {
     return ReadAttr(column, row);
 }
 
+void ExpectWindow(int left, int top, int right, int bottom, const std::string& title) {
+    const std::pair<int, int> corners[] = {
+        {left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    const char* const glyphs[] = {"\xC9", "\xBB", "\xC8", "\xBC"};
+    for (int i = 0; i < 4; ++i) {
+        const auto [column, row] = corners[i];
+        EXPECT_EQ(ScreenText(column, row, 1), glyphs[i]) << "corner at " << column << "," << row;
+        EXPECT_EQ(AttrAt(column, row), 0x0B) << "corner at " << column << "," << row;
+    }
+    const int width = static_cast<int>(title.size());
+    EXPECT_EQ(ScreenText(left + 1, top, width + 2), "[" + title + "]");
+    EXPECT_EQ(AttrAt(left + 1, top), 0x0B);
+    for (int column = left + 2; column < left + 2 + width; ++column)
+        EXPECT_EQ(AttrAt(column, top), 0x0E) << "title column " << column;
+    EXPECT_EQ(AttrAt(left + 2 + width, top), 0x0B);
+}
+
 std::vector<std::uint8_t> ScreenCopy() {
     return std::vector<std::uint8_t>(std::begin(VideoGrid), std::end(VideoGrid));
 }

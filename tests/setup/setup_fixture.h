@@ -34,6 +34,10 @@ std::string ScreenText(int column, int row, int length);
 std::uint8_t AttrAt(int column, int row);
 std::vector<std::uint8_t> ScreenCopy();
 
+// A window of the program: the double frame's corners in light cyan, and the title in
+// yellow inside brackets in light cyan, starting one column right of the top-left corner.
+void ExpectWindow(int left, int top, int right, int bottom, const std::string& title);
+
 // Which of the fields, given by the cell where each value starts (column, row), is being
 // edited: the one in the edit colours (background light grey); 0 for none.
 int FieldBeingEdited(const std::vector<std::pair<int, int>>& valueCells);

@@ -61,14 +61,7 @@ TEST_F(SystemSetupTest, WindowShowsLabelsAndValues) {
                   FileLines({"R", "c:\\bbs\\news.ans", "news.asc", "Sysop", "The Board"}));
     RunUntilKeysRunOut({Down});
 
-    EXPECT_EQ(ScreenText(10, 7, 1), "\xC9");
-    EXPECT_EQ(ScreenText(71, 7, 1), "\xBB");
-    EXPECT_EQ(ScreenText(10, 14, 1), "\xC8");
-    EXPECT_EQ(ScreenText(71, 14, 1), "\xBC");
-    EXPECT_EQ(AttrAt(10, 7), 0x0B);
-    EXPECT_EQ(ScreenText(11, 7, 14), "[System Setup]");
-    EXPECT_EQ(AttrAt(24, 7), 0x0B);
-    EXPECT_EQ(AttrAt(12, 7), 0x0E);
+    ExpectWindow(10, 7, 71, 14, "System Setup");
     EXPECT_EQ(ScreenText(11, 13, 60), std::string(60, ' ')) << "row 13 stays empty";
 
     const std::vector<std::string> values = {"R", "c:\\bbs\\news.ans", "news.asc", "Sysop",
