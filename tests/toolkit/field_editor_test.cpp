@@ -444,6 +444,7 @@ struct ClassCase {
     int charClass;
     std::string set;
 };
+void PrintTo(const ClassCase& c, std::ostream* os) { *os << "class " << c.charClass; }
 
 std::string AllExcept(const std::string& missing) {
     std::string s;
