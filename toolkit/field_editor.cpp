@@ -97,7 +97,12 @@ void CursorEnd(Field& f) {
     // A full field keeps the cursor on its last character; an empty field that may hold
     // nothing (maxLength 0) keeps it at 1 rather than before the text.
     f.cursor = std::max(1, f.length < f.maxLength ? f.length + 1 : f.length);
-    if (f.cursor > f.width) f.first = f.cursor - f.width + 1;
+    if (f.cursor > f.width)
+        f.first = f.cursor - f.width + 1;
+    else if (f.cursor < f.first)
+        // An over-long text scrolled and then cut short: the view would start past the
+        // cursor, which would show left of the field. The rest of the text fits from 1.
+        f.first = 1;
 }
 
 void RingBell() {

@@ -156,6 +156,24 @@ TEST_F(FieldEditorTest, EndOnAFullFieldStopsOnTheLastCharacter) {
     EXPECT_EQ(CursorCellAt(1), 4);
 }
 
+// Mended: a text longer than maxLength, scrolled and then cut back to maxLength, would
+// leave the view starting past the cursor after End, and the cursor left of the field.
+TEST_F(FieldEditorTest, EndAfterAnOverLongTextWasCutKeepsTheCursorOnTheField) {
+    std::string text = "ABCDEFGHIJKL";
+    Extended(79); // End: cursor on L, view from H
+    for (int i = 0; i < 6; ++i)
+        Extended(75); // Left to F, the view following from G on
+    for (int i = 0; i < 7; ++i)
+        Extended(83); // Del F to L: "ABCDE" is left, the view still from F
+    Extended(79);
+    Plain("\r");
+    Edit(text, 5, 5);
+    EXPECT_EQ(ShownAt(14, 5), Repeat(5, 176));
+    EXPECT_EQ(ShownAt(15, 5), "ABCDE");
+    EXPECT_EQ(CursorCellAt(15), 4);
+    EXPECT_EQ(text, "ABCDE");
+}
+
 // Mended: End with an empty text and maxLength 0 would put the cursor before the text.
 TEST_F(FieldEditorTest, EndOnAFieldThatMayHoldNothingKeepsTheCursorOnTheField) {
     std::string text;
