@@ -14,6 +14,8 @@ constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;
 extern std::uint8_t VideoGrid[ScreenBytes];
 
 // Byte offset of cell (column, row), both 1-based.
-constexpr int CellOffset(int column, int row) { return (row - 1) * 160 + (column - 1) * 2; }
+constexpr int CellOffset(int column, int row) {
+    return (row - 1) * 160 + (column - 1) * 2;
+}
 
 } // namespace kelva

@@ -22,7 +22,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
     {KEY_A1, 71},    {KEY_A3, 73},     {KEY_B2, 76},     {KEY_C1, 79},    {KEY_C3, 81},
     {KEY_BTAB, 15},  {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},
     {KEY_F(5), 63},  {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},
-    {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_FIND, 71},   {KEY_SELECT, 79},
+    {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_FIND, 71},  {KEY_SELECT, 79},
 };
 
 constexpr ExtraKeySequence ExtraSequences[] = {

@@ -294,7 +294,9 @@ struct EndingCase {
     bool textKept; // the edited buffer is written back
 };
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FieldEndingTest : public FieldEditorTest, public ::testing::WithParamInterface<EndingCase> {};
 
@@ -462,7 +464,9 @@ struct ClassCase {
     int charClass;
     std::string set;
 };
-void PrintTo(const ClassCase& c, std::ostream* os) { *os << "class " << c.charClass; }
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << "class " << c.charClass;
+}
 
 std::string AllExcept(const std::string& missing) {
     std::string s;

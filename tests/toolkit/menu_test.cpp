@@ -105,7 +105,9 @@ struct KeyCase {
     std::vector<int> help;
 };
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SetupMenuKeyTest : public MenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -318,7 +320,9 @@ struct ItemKeyCase {
     int result;
 };
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const ItemKeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ItemKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ItemMenuKeyTest : public MenuTest, public ::testing::WithParamInterface<ItemKeyCase> {};
 
@@ -435,7 +439,9 @@ struct LayoutCase {
     std::vector<int> columns; // where their labels start
 };
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BarLayoutTest : public MenuTest, public ::testing::WithParamInterface<LayoutCase> {};
 
