@@ -45,7 +45,12 @@ pick() { # array name; appends one of its keys to the burst
 
 # Sends the burst as one tmux call: named keys as they are, texts with -l.
 send_burst() {
-  local args=() key
+  local args=() key before=""
+  # A burst that ends in Enter or Esc always changes the screen (a window opens or
+  # closes, the edited field moves on, or the program ends); the program may first save
+  # a file, so its answer can take a while on a loaded machine. Waiting for that change
+  # keeps the next look from taking the old screen for the new one.
+  case ${burst[-1]} in Enter | Escape) before=$(tm capture-pane -p -e -t kelva) ;; esac
   for key in "${burst[@]}"; do
     ((${#args[@]} == 0)) || args+=(';')
     if [[ $key == =* ]]; then
@@ -56,9 +61,12 @@ send_burst() {
   done
   tm "${args[@]}"
   sent=$((sent + ${#burst[@]}))
-  # The terminal holds an Esc back for its Esc delay, in case a key sequence follows; the
-  # screen only changes after that.
-  if [[ ${burst[-1]} == Escape ]]; then sleep 0.08; fi
+  if [[ -n $before ]]; then
+    local deadline=$((SECONDS + 10))
+    while [[ $(tm capture-pane -p -e -t kelva) == "$before" ]] && ((SECONDS < deadline)); do
+      sleep 0.02
+    done
+  fi
   printf '%s in %s:%s\n' "$sent" "$window" "$(printf ' [%s]' "${burst[@]}")" >>"$work/bursts.log"
 }
 
