@@ -150,8 +150,11 @@ void FinishReplace(DosFile& file) {
 
 std::string HostFileName(const std::string& fixedName) {
     if (fixedName.empty()) return "";
+    // Folders copied over from DOS may hold two spellings of one name; whichever spelling
+    // a call uses, it must land on the same one of them.
+    const std::string lower = LowerName(fixedName);
     struct stat st;
-    if (::lstat(fixedName.c_str(), &st) == 0) return fixedName;
+    if (::lstat(lower.c_str(), &st) == 0) return lower;
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return "";
     std::string best;
