@@ -115,6 +115,9 @@ void GenerateScreens() {
         if (!hasSubject || AtEndOfFile(news)) break;
     }
     CloseFile(news);
+    // Both synced before either is renamed: the two renames follow each other closely.
+    SyncReplacement(ansiFile);
+    SyncReplacement(plainFile);
     FinishReplace(ansiFile);
     FinishReplace(plainFile);
 }

@@ -492,11 +492,17 @@ void OpenReplacementPart(DosFile& file, Replacement& r) {
     }
 }
 
-void FinishReplace(Replacement& r) {
-    if (r.temp.empty()) return;
+void SyncReplacement(Replacement& r) {
+    if (r.temp.empty() || r.synced) return;
     // Synced first, so that a crash leaves either the old contents or the new ones.
     if (FsyncNoEintr(r.lockFd) != 0) FailName(r.name, DosErrorForWrite(errno), "write");
     if (::fchmod(r.lockFd, r.mode) != 0) FailName(r.name, DosErrorForWrite(errno), "close");
+    r.synced = true;
+}
+
+void FinishReplace(Replacement& r) {
+    if (r.temp.empty()) return;
+    SyncReplacement(r);
     if (::rename(r.temp.c_str(), r.target.c_str()) != 0) {
         // Refused after all (a sticky folder, another file system): in place, as the rule
         // says for a folder that takes no new file.

@@ -66,6 +66,7 @@ struct Replacement {
     bool neverFollow = false; // in place too, a symlink under the name is not written through
     bool modeGiven = false;   // the permission bits come from another file
     bool started = false;     // a part has been opened (in place: the target is emptied)
+    bool synced = false;
     bool live = false;
 };
 
@@ -82,8 +83,10 @@ void BeginReplace(Replacement& replacement, const std::string& name, NameLookup 
 // Opens the next part of the rewrite for writing: the first part empties it, later
 // parts append (the generator writes its screens page by page this way).
 void OpenReplacementPart(DosFile& file, Replacement& replacement);
-// Syncs the temporary file, gives it the target's owner, group and permission bits and
-// renames it over the target. Nothing to do for a rewrite in place.
+// Syncs the temporary file to the disk and gives it its permission bits: the slow part of
+// putting it in place, which FinishReplace does too when it has not been done.
+void SyncReplacement(Replacement& replacement);
+// Renames the temporary file, synced, over the target. Nothing to do in place.
 void FinishReplace(Replacement& replacement);
 // Removes the temporary files of every rewrite still under way (a failed or ended run).
 void AbandonReplacements();
