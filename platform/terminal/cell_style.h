@@ -9,7 +9,7 @@
 namespace kelva {
 
 // What the terminal's colours allow.
-enum class ColourScheme {
+enum class ColorScheme {
     Sixteen,          // 16 foregrounds x 8 backgrounds, one pair each
     Eight,            // 8 x 8 pairs; bright foregrounds drawn bold
     EightSharedPairs, // as Eight on a terminal with exactly 64 pairs: black on black
@@ -17,20 +17,20 @@ enum class ColourScheme {
     None,             // no colours: a monochrome screen, video mode 7
 };
 
-ColourScheme ChooseColourScheme(bool hasColours, int colours, int colourPairs);
+ColorScheme ChooseColorScheme(bool hasColors, int colors, int colorPairs);
 
 // Colour pairs the scheme uses, numbered from 1.
-int PairCount(ColourScheme scheme);
+int PairCount(ColorScheme scheme);
 
 // The curses colour of a PC colour (0-15): PC order (1 blue, 4 red) onto the terminal's
 // (1 red, 4 blue); 8-15 are the bright ones.
-short CursesColour(int pcColour);
+short CursesColor(int pcColor);
 
-struct PairColours {
+struct PairColors {
     short fg = 0;
     short bg = 0;
 };
-PairColours ColoursOfPair(ColourScheme scheme, int pair);
+PairColors ColorsOfPair(ColorScheme scheme, int pair);
 
 struct CellStyle {
     short pair = 0;
@@ -38,7 +38,7 @@ struct CellStyle {
     bool blank = false; // the character cannot be seen (foreground = background)
 };
 // Bits 0-3 foreground, 4-6 background, 7 blink.
-CellStyle StyleOfAttr(ColourScheme scheme, std::uint8_t attr);
+CellStyle StyleOfAttr(ColorScheme scheme, std::uint8_t attr);
 
 // A code page 437 character as the terminal can show it.
 struct Glyph {
