@@ -275,7 +275,7 @@ std::string_view BufferedBytes(DosFile& file) {
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size) {
     const std::string_view bytes = BufferedBytes(file);
     const std::size_t n = std::min(size, bytes.size());
-    std::memcpy(out, bytes.data(), n);
+    if (n > 0) std::memcpy(out, bytes.data(), n); // nothing buffered: no data pointer
     ConsumeBytes(file, n);
     return n;
 }
