@@ -1,0 +1,34 @@
+// kelvarineview: plays a screen file as the board shows it to a caller, or makes
+// pictures of its pages (UTF-8 text, PNG).
+#pragma once
+
+#include <string>
+
+namespace kelva {
+
+struct ViewOptions {
+    std::string file; // "-": the standard input
+    bool fileGiven = false;
+    bool plain = false;
+    bool text = false;
+    std::string pngFolder; // empty: no PNGs
+    bool fast = false;
+    long bitsPerSecond = 0; // 0: as fast as the screen takes it
+};
+
+enum class ViewCommand { Run, Help, Version, UsageError };
+
+struct ParsedCommandLine {
+    ViewCommand command = ViewCommand::Run;
+    ViewOptions options;
+    std::string error; // for a usage error: what was wrong
+};
+
+ParsedCommandLine ParseViewCommandLine(int argc, char** argv);
+
+// The file name part of a path without its extension: "pages/news.ans" gives "news".
+std::string PictureStem(const std::string& path);
+
+int ViewMain(int argc, char** argv);
+
+} // namespace kelva
