@@ -97,7 +97,8 @@ std::string PictureName(const std::string& folder, const std::string& stem, int 
 
 void MakeFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
-    RunError(DosErrorForOpen(errno), "mkdir " + folder);
+    // A folder on the way is missing: DOS's "path not found".
+    RunError(errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "mkdir " + folder);
 }
 
 struct PictureRun {
