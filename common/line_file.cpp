@@ -12,21 +12,24 @@ constexpr int LineFeed = 10;
 void ReadLine(DosFile& file, std::string& line) {
     line.clear();
     for (;;) {
-        if (file.pos >= file.end && FillReadBuffer(file) < 0) return;
-        // The run of ordinary bytes up to the next CR or Ctrl-Z in the buffer.
-        const char* const start = file.buffer.get() + file.pos;
-        const char* const stop = file.buffer.get() + file.end;
-        const char* p = start;
-        while (p < stop && *p != CarriageReturn && *p != EndOfFileMark)
-            ++p;
-        const std::size_t room = MaxLineLength - line.size();
-        line.append(start, std::min(room, static_cast<std::size_t>(p - start)));
-        file.pos += static_cast<std::size_t>(p - start);
-        if (p == stop) continue;
+        const std::string_view bytes = BufferedBytes(file);
+        if (bytes.empty()) return;
+        // The run of ordinary bytes up to the next CR or Ctrl-Z among those read ahead.
+        std::size_t run = 0;
+        while (run < bytes.size() && bytes[run] != CarriageReturn && bytes[run] != EndOfFileMark)
+            ++run;
+        line.append(bytes.substr(0, std::min(MaxLineLength - line.size(), run)));
+        if (run == bytes.size()) {
+            ConsumeBytes(file, run);
+            continue;
+        }
         // A Ctrl-Z stays unread, so that every later read also sees the end.
-        if (*p == EndOfFileMark) return;
-        ++file.pos;
-        if (PeekByte(file) == LineFeed) ++file.pos;
+        if (bytes[run] == EndOfFileMark) {
+            ConsumeBytes(file, run);
+            return;
+        }
+        ConsumeBytes(file, run + 1);
+        if (PeekByte(file) == LineFeed) ConsumeBytes(file, 1);
         return;
     }
 }

@@ -31,8 +31,13 @@ constexpr char PageStartByte = '\x05';
 constexpr char FormFeedByte = '\x0C';
 constexpr char SecondByte = '\x17';
 
+// What body lines are written with before any line code has matched in the run: black on
+// the box's grey, so that news typed without colours is readable. The date and subject
+// start empty; their rows already stand white on grey.
+constexpr std::string_view FirstLineSequence = "\x1b[0;30;47m";
+
 // The colour sequences that a page is written with: the current date, subject and line
-// sequences after the page's codes were looked up (empty before any code has matched).
+// sequences after the page's codes were looked up.
 struct PageColors {
     std::string_view DateSequence;
     std::string_view SubjectSequence;

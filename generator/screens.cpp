@@ -73,6 +73,7 @@ void GenerateScreens() {
     OpenRead(news, "Kelva.txt");
     int pageCounter = 0;
     PageColors colors;
+    colors.LineSequences.fill(FirstLineSequence);
     NewsPage page;
     std::string piece;
     for (;;) {

@@ -264,11 +264,16 @@ int FillReadBuffer(DosFile& file) {
     }
 }
 
+std::string_view BufferedBytes(DosFile& file) {
+    if (file.pos >= file.end && FillReadBuffer(file) < 0) return {};
+    return std::string_view(file.buffer.get() + file.pos, file.end - file.pos);
+}
+
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size) {
-    if (file.pos >= file.end && FillReadBuffer(file) < 0) return 0;
-    const std::size_t n = std::min(size, file.end - file.pos);
-    std::memcpy(out, file.buffer.get() + file.pos, n);
-    file.pos += n;
+    const std::string_view bytes = BufferedBytes(file);
+    const std::size_t n = std::min(size, bytes.size());
+    std::memcpy(out, bytes.data(), n);
+    ConsumeBytes(file, n);
     return n;
 }
 

@@ -77,6 +77,14 @@ inline int ReadByte(DosFile& file) {
     if (byte >= 0) ++file.pos;
     return byte;
 }
+// The bytes read ahead and not yet taken, refilled from the file when none are left;
+// empty only at the physical end. Valid until the next read of the file.
+std::string_view BufferedBytes(DosFile& file);
+// Takes the first `count` of the bytes BufferedBytes gave.
+inline void ConsumeBytes(DosFile& file, std::size_t count) {
+    file.pos += count;
+}
+
 // Takes up to `size` bytes; 0 only at the physical end of the file.
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size);
 

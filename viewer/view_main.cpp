@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "common/config_file.h"
+#include "platform/command_line.h"
 #include "platform/dos_file.h"
 #include "platform/run_error.h"
 #include "viewer/ansi_screen.h"
@@ -16,36 +17,51 @@
 #include "viewer/play.h"
 #include "viewer/png_picture.h"
 
-#ifndef KELVA_VERSION
-#define KELVA_VERSION "1.00"
-#endif
-
 namespace kelva {
 
 namespace {
 
 constexpr const char* Program = "kelvarineview";
 
-constexpr const char* HelpText =
-    "Usage: kelvarineview [OPTIONS] [FILE]\n"
-    "Plays a screen file as the board shows it to a caller, or makes pictures of its\n"
-    "pages. With no FILE it shows the ANSI screen file named on line 2 of kelva.cfg in\n"
-    "the current folder.\n"
+constexpr ProgramAbout About = {
+    Program,
+    "Usage: kelvarineview [OPTION]... [FILE]\n"
+    "Plays a screen file of the board as it shows it to a caller, or makes pictures of\n"
+    "its pages. With no FILE it works in the current directory: it reads kelva.cfg (the\n"
+    "name matched without regard to case) and shows the ANSI screen file named on its\n"
+    "line 2.\n"
     "\n"
+    "Options:\n"
     "  --plain        with no FILE: the plain screen file of kelva.cfg (line 3)\n"
     "  --fast         do not wait the board's one-second waits\n"
-    "  --speed BPS    play at a caller's line speed, in bits per second (2400, 14400)\n"
-    "  --text         print each picture as 25 lines of UTF-8 text instead of playing\n"
-    "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ...\n"
-    "  -h, --help     show this help and end\n"
-    "  -V, --version  show the version and end\n"
+    "  --speed BPS    play at a caller's line speed in bits per second (2400, 14400)\n"
+    "  --text         print each picture as 25 lines of UTF-8 text instead of playing;\n"
+    "                 pictures are parted by a line holding a form feed\n"
+    "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
+    "                 if missing; STEM is FILE's name without its extension)\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
     "\n"
-    "FILE - reads the screen file from standard input (with --text or --png; the\n"
-    "pictures are then named screen-01.png, ...). A picture is taken where the screen is\n"
-    "about to be cleared, where the board waits for Return, and at the end.\n"
+    "A FILE of - is the standard input, for --text and --png (its pictures are named\n"
+    "screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
+    "where the board waits for Return, and at the end; a blank screen or one equal to\n"
+    "the picture before is not taken again.\n"
     "\n"
     "Keys while playing: Enter goes on where the board waits for Return, any key cuts a\n"
-    "one-second wait short, Esc or q ends. At the end a key ends.\n";
+    "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the file was shown, or its pictures made\n"
+    "  1    a bad command line, no terminal to play on, or an empty screen path in\n"
+    "       kelva.cfg (the screens went to the standard output)\n"
+    "  2    file not found (kelva.cfg or the screen file)\n"
+    "  3    path not found (a folder on the way is missing)\n"
+    "  5    access denied\n"
+    "  100  a read failed\n"
+    "  101  a write failed (for example a full disk)\n"
+    "\n"
+    "Manual: man kelvarineview\n",
+};
 
 bool ParseSpeed(const std::string& text, long& speed) {
     if (text.empty() || text.size() > 9) return false;
@@ -59,31 +75,15 @@ bool ParseSpeed(const std::string& text, long& speed) {
     return true;
 }
 
-// Options that take a value, as "--png DIR" or "--png=DIR".
-bool TakeValue(const std::string& arg, const char* name, int& i, int argc, char** argv,
-               std::string& value, ParsedCommandLine& result) {
-    const std::size_t length = std::strlen(name);
-    if (arg == name) {
-        if (i + 1 >= argc) {
-            result.command = ViewCommand::UsageError;
-            result.error = std::string("option '") + name + "' needs a value";
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (arg.compare(0, length, name) == 0 && arg.size() > length && arg[length] == '=') {
-        value = arg.substr(length + 1);
-        return true;
-    }
-    return false;
-}
+const OptionSpec Options[] = {
+    {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true},
+};
 
-void UsageError(ParsedCommandLine& result, const std::string& error) {
-    if (result.command == ViewCommand::Run) {
-        result.command = ViewCommand::UsageError;
-        result.error = error;
-    }
+ParsedCommandLine& Refused(ParsedCommandLine& result, const std::string& fault,
+                           const std::string& culprit) {
+    result.fault = fault;
+    result.culprit = culprit;
+    return result;
 }
 
 // Picture numbers have at least two digits: news-01.png, ..., news-99.png, news-100.png.
@@ -183,72 +183,44 @@ std::string PictureStem(const std::string& path) {
 
 ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
     ParsedCommandLine result;
+    result.line = ParseCommandLine(argc, argv, Options);
+    const CommandLine& line = result.line;
+    if (line.help || line.version || !line.fault.empty()) return result;
     ViewOptions& o = result.options;
-    bool optionsEnded = false;
-    int files = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        std::string value;
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (++files == 1)
-                o.file = arg;
-            else
-                UsageError(result, "more than one FILE ('" + arg + "')");
-            o.fileGiven = true;
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            if (result.command != ViewCommand::UsageError) result.command = ViewCommand::Help;
-        } else if (arg == "-V" || arg == "--version") {
-            if (result.command == ViewCommand::Run) result.command = ViewCommand::Version;
-        } else if (arg == "--plain") {
-            o.plain = true;
-        } else if (arg == "--text") {
-            o.text = true;
-        } else if (arg == "--fast") {
-            o.fast = true;
-        } else if (TakeValue(arg, "--png", i, argc, argv, value, result)) {
-            if (result.command == ViewCommand::UsageError) break;
-            if (value.empty()) UsageError(result, "option '--png' needs a folder");
-            o.pngFolder = value;
-        } else if (TakeValue(arg, "--speed", i, argc, argv, value, result)) {
-            if (result.command == ViewCommand::UsageError) break;
-            if (!ParseSpeed(value, o.bitsPerSecond)) {
-                UsageError(result, "'--speed' takes bits per second, a whole number from 1 "
-                                   "on, not '" +
-                                       value + "'");
-            }
-        } else {
-            UsageError(result, "unknown option '" + arg + "'");
+    for (const GivenOption& given : line.options) {
+        const std::string name = given.spec->longName;
+        if (name == "plain") o.plain = true;
+        if (name == "text") o.text = true;
+        if (name == "fast") o.fast = true;
+        if (name == "png") {
+            if (given.value.empty()) return Refused(result, "missing folder for option", "--png");
+            o.pngFolder = given.value;
+        }
+        if (name == "speed" && !ParseSpeed(given.value, o.bitsPerSecond)) {
+            return Refused(result, "--speed takes bits per second (a whole number from 1 on), not",
+                           given.value);
         }
     }
-    if (result.command != ViewCommand::Run) return result;
+    if (line.operands.size() > 1) return Refused(result, "unexpected argument", line.operands[1]);
+    if (!line.operands.empty()) {
+        o.file = line.operands[0];
+        o.fileGiven = true;
+    }
     const bool pictures = o.text || !o.pngFolder.empty();
     if (o.fileGiven && o.plain) {
-        UsageError(result, "'--plain' chooses the screen file of kelva.cfg; with a FILE it "
-                           "has no meaning");
-    } else if (o.fileGiven && o.file == "-" && !pictures) {
-        UsageError(result, "'-' (standard input) needs --text or --png: the keys of a play "
-                           "come from the terminal");
+        return Refused(result,
+                       "--plain takes the screen file from kelva.cfg; no FILE with it:", o.file);
+    }
+    if (o.fileGiven && o.file == "-" && !pictures) {
+        return Refused(result, "only --text and --png read standard input:", o.file);
     }
     return result;
 }
 
 int ViewMain(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseViewCommandLine(argc, argv);
-    switch (parsed.command) {
-    case ViewCommand::Help:
-        std::fputs(HelpText, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case ViewCommand::Version:
-        std::printf("%s %s\n", Program, KELVA_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case ViewCommand::UsageError:
-        std::fprintf(stderr, "%s: %s; see '%s --help'\n", Program, parsed.error.c_str(), Program);
-        return 1;
-    case ViewCommand::Run:
-        break;
-    }
+    if (const auto exitCode = CommandLineExit(About, parsed.line, true)) return *exitCode;
+    if (!parsed.fault.empty()) return RefuseCommandLine(About, parsed.fault, parsed.culprit);
     const ViewOptions& options = parsed.options;
 
     std::string path = options.file;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/command_line.h"
+
 namespace kelva {
 
 struct ViewOptions {
@@ -16,12 +18,11 @@ struct ViewOptions {
     long bitsPerSecond = 0; // 0: as fast as the screen takes it
 };
 
-enum class ViewCommand { Run, Help, Version, UsageError };
-
 struct ParsedCommandLine {
-    ViewCommand command = ViewCommand::Run;
+    CommandLine line; // help, version and the faults the shared parser finds
     ViewOptions options;
-    std::string error; // for a usage error: what was wrong
+    std::string fault; // the viewer's own refusal, and the argument it is about
+    std::string culprit;
 };
 
 ParsedCommandLine ParseViewCommandLine(int argc, char** argv);

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the golden news file and the screen files expected from it.
+"""Writes the golden news files and the screen files expected from them.
 
 The expected bytes are put together here record by record from the documented layouts of
 the ANSI and the plain-text screen, independently of the program. Run it from anywhere:
     python3 tests/data/make_golden.py
 It rewrites tests/data/golden/; commit its output together with any change to it.
+
+Before any code of its kind has matched in a run, the date and the subject sequence are
+empty and the body line sequence is ESC "[0;30;47m" (black on the box's grey), so that
+news typed without colours can be read.
 """
 import os
 
@@ -65,9 +69,36 @@ PAGES = [
 assert len(PAGES[1][1]) == 15 and len(PAGES[1][3]) == 60 and len(PAGES[2][1]) == 8
 
 
-def news_bytes():
+# A page typed without choosing colours, as in the default news file: every code empty.
+UNCOLOURED = [
+    ["", "22.12.2026", "", "News typed without colours",
+     "", "Body lines stand black on grey before any code has matched",
+     "", "and so do the lines after them",
+     "", "",
+     "14", "Line 4 is yellow",
+     "", "Line 5 stays yellow"],
+]
+
+# Every code from the table, so the first sequences never show: these screens are the
+# same whatever the run starts with.
+TABLE = [
+    ["15", "01.01.2027", "14", "All codes from the table",
+     "1", "blue", "2", "green", "3", "cyan", "4", "red", "5", "magenta",
+     "6", "brown", "7", "blue again", "8", "dark grey", "9", "light blue", "10", "light green"],
+    ["9", "02.01.2027", "13", "The second page",
+     "11", "light cyan", "12", "light red", "13", "light magenta", "14", "yellow",
+     "15", "white", "1", "blue", "3", "cyan", "5", "magenta", "8", "dark grey", "12", "red"],
+]
+
+# Name prefix, pages, end modes with the suffix of their screens.
+ALL_MODES = (("R", "R"), ("W", "W"), ("", "none"))
+NEWS_FILES = (("", PAGES, ALL_MODES), ("uncoloured_", UNCOLOURED, (("R", "R"),)),
+              ("table_", TABLE, (("W", "W"),)))
+
+
+def news_bytes(pages):
     out = b""
-    for page in PAGES:
+    for page in pages:
         for line in page:
             out += line.encode("latin-1") + CRLF
     return out
@@ -143,10 +174,14 @@ PLAIN_WAIT = b" " * 57 + H * 2 + b"[Wait xx Seconds]" + H * 2 + b"\x17" * 10
 assert (len(ANSI_RETURN), len(ANSI_WAIT), len(PLAIN_RETURN), len(PLAIN_WAIT)) == (60, 65, 84, 88)
 
 
-def screens(end_mode):
+FIRST_LINE_SEQ = seq("[0;30;47m")
+
+
+def screens(pages, end_mode, first_line_seq=FIRST_LINE_SEQ):
     ansi, plain = b"", b""
-    date_seq = subject_seq = line_seq = b""  # nothing has matched before the first page
-    for raw in PAGES:
+    date_seq = subject_seq = b""  # nothing has matched before the first page
+    line_seq = first_line_seq
+    for raw in pages:
         page = full_page(raw)
         line_seqs = []
         for k in range(1, 11):
@@ -173,14 +208,20 @@ def screens(end_mode):
 
 def main():
     os.makedirs(HERE, exist_ok=True)
-    with open(os.path.join(HERE, "Kelva.txt"), "wb") as f:
-        f.write(news_bytes())
-    for mode, suffix in (("R", "R"), ("W", "W"), ("", "none")):
-        ansi, plain = screens(mode)
-        with open(os.path.join(HERE, "expected_%s.ans" % suffix), "wb") as f:
-            f.write(ansi)
-        with open(os.path.join(HERE, "expected_%s.asc" % suffix), "wb") as f:
-            f.write(plain)
+    # Screens whose codes all come from the table are the same as with an empty start.
+    for mode in ("R", "W", ""):
+        assert screens(TABLE, mode) == screens(TABLE, mode, b"")
+    assert screens(PAGES, "R") != screens(PAGES, "R", b"")
+    for prefix, pages, modes in NEWS_FILES:
+        name = "Kelva.txt" if not prefix else prefix + "Kelva.txt"
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(news_bytes(pages))
+        for mode, suffix in modes:
+            ansi, plain = screens(pages, mode)
+            with open(os.path.join(HERE, "expected_%s%s.ans" % (prefix, suffix)), "wb") as f:
+                f.write(ansi)
+            with open(os.path.join(HERE, "expected_%s%s.asc" % (prefix, suffix)), "wb") as f:
+                f.write(plain)
 
 
 if __name__ == "__main__":

@@ -37,6 +37,25 @@ TEST_F(GoldenScreensTest, EveryEndModeGivesItsScreensByteForByte) {
     }
 }
 
+// Body lines before any line code has matched stand black on grey; the date and subject
+// keep their row's white. Screens whose codes all come from the table are as they were.
+TEST_F(GoldenScreensTest, NewsWithoutColoursIsReadableAndTableColoursStayAsTheyWere) {
+    const GoldenCase cases[] = {{"R", "uncoloured_R"}, {"W", "table_W"}};
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string prefix = c.expected.substr(0, c.expected.find('_') + 1);
+        std::filesystem::copy_file(Golden / (prefix + "Kelva.txt"), "Kelva.txt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        WriteConfig("kelva.cfg", c.endMode, "news.ans", "news.asc");
+        const testing::RunResult run = RunKelvarine(work);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(ReadFileBytes("news.ans"),
+                  ReadFileBytes(Golden / ("expected_" + c.expected + ".ans")));
+        EXPECT_EQ(ReadFileBytes("news.asc"),
+                  ReadFileBytes(Golden / ("expected_" + c.expected + ".asc")));
+    }
+}
+
 // Both screens on the standard output: for each page the ANSI page, the plain page, then
 // the prompts in their order.
 TEST_F(GoldenScreensTest, EmptyPathsPutThePagesOnStandardOutputInOrder) {

@@ -91,6 +91,30 @@ TEST_F(DosFileTest, BytesPassThroughTheBuffersUnchanged) {
     EXPECT_EQ(back, bytes);
 }
 
+TEST_F(DosFileTest, BufferedBytesAreTakenAsConsumed) {
+    // Larger than one buffer, so that the look-ahead is refilled on the way.
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes.push_back(static_cast<char>(i % 251));
+    WriteFileBytes("data.bin", bytes);
+    DosFile file;
+    OpenRead(file, "data.bin", NameLookup::AsGiven);
+    std::string back;
+    for (std::size_t step = 1;; step = step % 5000 + 7) {
+        const std::string_view ahead = BufferedBytes(file);
+        if (ahead.empty()) break;
+        // Looking again without taking gives the same bytes.
+        EXPECT_EQ(BufferedBytes(file).data(), ahead.data());
+        const std::size_t n = std::min(step, ahead.size());
+        back.append(ahead.substr(0, n));
+        ConsumeBytes(file, n);
+    }
+    EXPECT_EQ(back, bytes);
+    EXPECT_TRUE(BufferedBytes(file).empty());
+    EXPECT_EQ(PeekByte(file), -1);
+    CloseFile(file);
+}
+
 TEST_F(DosFileTest, AppendingWritesAtTheEnd) {
     WriteFileBytes("screen.ans", "page 1\r\n");
     DosFile file;

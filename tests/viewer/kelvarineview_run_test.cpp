@@ -333,9 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"UnknownOption", {"--bogus", "news.ans"}, "'--bogus'"},
                       UsageCase{"UnknownShortOption", {"-x"}, "'-x'"},
                       UsageCase{"FileAndPlain", {"--plain", "news.asc"}, "--plain"},
-                      UsageCase{"StandardInputWhenPlaying", {"-"}, "'-'"},
+                      UsageCase{"StandardInputWhenPlaying", {"-"}, "standard input: '-'"},
                       UsageCase{"TwoFiles", {"--text", "a.ans", "b.ans"}, "b.ans"},
-                      UsageCase{"PngWithoutFolder", {"a.ans", "--png"}, "--png"},
+                      UsageCase{"PngWithoutFolder", {"a.ans", "--png"}, "'--png'"},
+                      UsageCase{"PngWithAnEmptyFolder", {"a.ans", "--png="}, "'--png'"},
                       UsageCase{"SpeedNotANumber", {"--speed", "fast", "a.ans"}, "fast"},
                       UsageCase{"SpeedZero", {"--speed=0", "a.ans"}, "'0'"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -344,12 +345,12 @@ TEST_F(ViewerRunTest, HelpAndVersion) {
     for (const std::string arg : {"-h", "--help"}) {
         const ProgramRun run = View({arg});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.standardOutput.rfind("Usage: kelvarineview [OPTIONS] [FILE]\n", 0), 0u);
+        EXPECT_EQ(run.standardOutput.rfind("Usage: kelvarineview [OPTION]... [FILE]\n", 0), 0u);
     }
     for (const std::string arg : {"-V", "--version"}) {
         const ProgramRun run = View({arg});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.standardOutput, "kelvarineview 1.00\n");
+        EXPECT_EQ(run.standardOutput.rfind("kelvarineview 1.00\n", 0), 0u);
     }
 }
 

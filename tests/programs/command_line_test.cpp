@@ -1,0 +1,272 @@
+// The command lines of the real programs: help and version on standard output, anything
+// they do not take refused in one line on standard error, and in every case no file of
+// the folder touched and the terminal left in its mode.
+#include "common/scratch_dir.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <map>
+
+namespace kelva {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Runs BIN_DIR/program with its words in `folder`, standard input closed off at
+// /dev/null and both outputs into files.
+Outcome RunOnFiles(const std::string& program, const std::vector<std::string>& words,
+                   const std::filesystem::path& folder, const std::filesystem::path& outputs) {
+    const std::filesystem::path out = outputs / "stdout.bin";
+    const std::filesystem::path err = outputs / "stderr.bin";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // No controlling terminal either, so that nothing could be drawn on one.
+        ::setsid();
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(outFd, STDOUT_FILENO);
+        ::dup2(errFd, STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        const std::string path = std::string(KELVA_BIN_DIR) + "/" + program;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& word : words)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.standardOutput = testing::ReadFileBytes(out);
+    outcome.standardError = testing::ReadFileBytes(err);
+    return outcome;
+}
+
+struct TerminalOutcome {
+    int exitCode = -1;
+    std::string bytes; // all the program sent to the terminal
+    termios before{};
+    termios after{};
+};
+
+// The same on a pseudo-terminal of 80 x 25 that is the program's controlling terminal and
+// all three of its standard files, with TERM set to a terminal that has everything.
+TerminalOutcome RunOnTerminal(const std::string& program, const std::vector<std::string>& words,
+                              const std::filesystem::path& folder) {
+    TerminalOutcome outcome;
+    // The mode a fresh pseudo-terminal starts in, known before the program can change it.
+    int probeMaster = -1;
+    int probeSlave = -1;
+    ::openpty(&probeMaster, &probeSlave, nullptr, nullptr, nullptr);
+    ::tcgetattr(probeSlave, &outcome.before);
+    ::close(probeSlave);
+    ::close(probeMaster);
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    const pid_t pid = ::forkpty(&master, nullptr, &outcome.before, &size);
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("TERM", "xterm-256color", 1);
+        std::vector<char*> argv;
+        const std::string path = std::string(KELVA_BIN_DIR) + "/" + program;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& word : words)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    char chunk[4096];
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 5000) <= 0) break; // a program that waits for a key
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n <= 0) break; // EIO once the child has gone
+        outcome.bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    // The child has closed its side; the mode it left is what the next program meets.
+    ::tcgetattr(master, &outcome.after);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// FNV-1a: a checksum of a file's bytes.
+std::uint64_t Checksum(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char byte : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Every name in the folder with its checksum and modification time.
+std::map<std::string, std::string> Fingerprint(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> prints;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        prints[entry.path().filename().string()] =
+            std::to_string(Checksum(testing::ReadFileBytes(entry.path()))) + " " +
+            std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+            std::to_string(info.st_size);
+    }
+    return prints;
+}
+
+enum class Expect { Help, Version, Refusal };
+
+struct Case {
+    const char* title;
+    const char* program;
+    std::vector<std::string> words;
+    Expect expect;
+    std::string refusal; // the refusal's line, without the program's name in front
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.program;
+    for (const std::string& word : c.words)
+        *os << " " << word;
+}
+
+class ProgramCommandLineTest : public testing::ScratchDirTest,
+                               public ::testing::WithParamInterface<Case> {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        // A folder the programs would change if they ran: a configuration, the news and
+        // the two screen files it names.
+        testing::WriteFileBytes("kelva.cfg",
+                                testing::CrLfLines({"R", "news.ans", "news.asc", "Sysop", "Board",
+                                                    "", "", "", "", ""}));
+        testing::WriteFileBytes("Kelva.txt",
+                                testing::CrLfLines({"14", "22.12.26", "15", "Subject"}));
+        testing::WriteFileBytes("news.ans", "old ANSI screens\r\n");
+        testing::WriteFileBytes("news.asc", "old plain screens\r\n");
+    }
+};
+
+std::string ExpectedVersion(const std::string& program) {
+    return program + " " + KELVA_PROJECT_VERSION +
+           "\n"
+           "Copyright (c) 2026 the Kelvarine team\n"
+           "This is free software under the MIT licence.\n";
+}
+
+void CheckHelp(const std::string& program, const std::string& text) {
+    EXPECT_TRUE(text.starts_with("Usage: " + program + " ")) << text;
+    EXPECT_NE(text.find("-h, --help"), std::string::npos) << text;
+    EXPECT_NE(text.find("-V, --version"), std::string::npos) << text;
+    EXPECT_NE(text.find("Exit status:"), std::string::npos) << text;
+    EXPECT_NE(text.find("Manual: man " + program), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n")) << text;
+}
+
+TEST_P(ProgramCommandLineTest, OnFiles) {
+    const Case& c = GetParam();
+    const auto before = Fingerprint(work);
+    const Outcome outcome = RunOnFiles(c.program, c.words, work, root);
+    EXPECT_EQ(Fingerprint(work), before) << "a file of the folder changed";
+    switch (c.expect) {
+    case Expect::Help:
+        EXPECT_EQ(outcome.exitCode, 0);
+        CheckHelp(c.program, outcome.standardOutput);
+        EXPECT_EQ(outcome.standardError, "");
+        break;
+    case Expect::Version:
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.standardOutput, ExpectedVersion(c.program));
+        EXPECT_EQ(outcome.standardError, "");
+        break;
+    case Expect::Refusal:
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.standardOutput, "");
+        EXPECT_EQ(outcome.standardError, std::string(c.program) + ": " + c.refusal + " (see '" +
+                                             c.program + " --help')\n");
+        break;
+    }
+}
+
+// On a terminal nothing but the text arrives: no screen clearing, no colour, no mode.
+TEST_P(ProgramCommandLineTest, OnATerminal) {
+    const Case& c = GetParam();
+    const auto before = Fingerprint(work);
+    const TerminalOutcome outcome = RunOnTerminal(c.program, c.words, work);
+    EXPECT_EQ(Fingerprint(work), before) << "a file of the folder changed";
+    EXPECT_EQ(outcome.exitCode, c.expect == Expect::Refusal ? 1 : 0);
+    EXPECT_EQ(outcome.bytes.find('\x1b'), std::string::npos) << outcome.bytes;
+    EXPECT_FALSE(outcome.bytes.empty());
+    EXPECT_NE(outcome.before.c_lflag & ICANON, 0u);
+    EXPECT_EQ(outcome.after.c_lflag, outcome.before.c_lflag);
+    EXPECT_EQ(outcome.after.c_iflag, outcome.before.c_iflag);
+    EXPECT_EQ(outcome.after.c_oflag, outcome.before.c_oflag);
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    for (const char* program : {"kelvarine", "kelvarineconfig"}) {
+        const std::string name = program;
+        cases.push_back({"ShortHelp", program, {"-h"}, Expect::Help, ""});
+        cases.push_back({"LongHelp", program, {"--help"}, Expect::Help, ""});
+        cases.push_back({"ShortVersion", program, {"-V"}, Expect::Version, ""});
+        cases.push_back({"LongVersion", program, {"--version"}, Expect::Version, ""});
+        cases.push_back(
+            {"UnknownOption", program, {"--bogus"}, Expect::Refusal, "unknown option '--bogus'"});
+        cases.push_back(
+            {"UnknownShortOption", program, {"-x"}, Expect::Refusal, "unknown option '-x'"});
+        cases.push_back(
+            {"StrayWord", program, {"news"}, Expect::Refusal, "unexpected argument 'news'"});
+        cases.push_back({"StrayWordAfterDoubleDash",
+                         program,
+                         {"--", "-h"},
+                         Expect::Refusal,
+                         "unexpected argument '-h'"});
+    }
+    // The viewer takes a FILE, so a word is not refused there.
+    for (const char* program : {"kelvarineview"}) {
+        cases.push_back({"ShortHelp", program, {"-h"}, Expect::Help, ""});
+        cases.push_back({"LongHelp", program, {"--help"}, Expect::Help, ""});
+        cases.push_back({"ShortVersion", program, {"-V"}, Expect::Version, ""});
+        cases.push_back({"LongVersion", program, {"--version"}, Expect::Version, ""});
+        cases.push_back(
+            {"UnknownOption", program, {"--bogus"}, Expect::Refusal, "unknown option '--bogus'"});
+        cases.push_back(
+            {"UnknownShortOption", program, {"-x"}, Expect::Refusal, "unknown option '-x'"});
+        cases.push_back({"TwoFiles",
+                         program,
+                         {"news.ans", "news.asc"},
+                         Expect::Refusal,
+                         "unexpected argument 'news.asc'"});
+        cases.push_back({"HelpAfterAFile", program, {"news.ans", "-h"}, Expect::Help, ""});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLineTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.program) + "_" + info.param.title;
+                         });
+
+} // namespace
+} // namespace kelva
