@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
@@ -16,8 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint8_t EnterKey = 13;
-constexpr std::uint8_t EscKey = 27;
+// Ctrl+C arrives as a key (break checking is off in the terminal session).
 constexpr std::uint8_t CtrlCKey = 3;
 constexpr std::size_t ChunkSize = 64 * 1024;
 // Without a line speed the bytes go as fast as the screen takes them; the keys are
@@ -33,13 +33,13 @@ void Show(const AnsiScreen& screen) {
 
 // One key, an extended key taken whole.
 Key TakeKey() {
-    const std::uint8_t key = ReadKey();
-    if (key == 0) {
+    const std::uint8_t code = ReadKey();
+    if (code == key::ExtendedPrefix) {
         ReadKey();
         return Key::Other;
     }
-    if (key == EnterKey) return Key::Enter;
-    if (key == EscKey || key == 'q' || key == 'Q' || key == CtrlCKey) return Key::End;
+    if (code == key::Enter) return Key::Enter;
+    if (code == key::Esc || code == 'q' || code == 'Q' || code == CtrlCKey) return Key::End;
     return Key::Other;
 }
 
