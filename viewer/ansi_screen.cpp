@@ -247,7 +247,25 @@ AnsiFeedResult FeedAnsi(AnsiScreen& s, std::string_view bytes) {
             if (byte >= 0x30 && byte <= 0x7E) continue;
         }
         if (byte >= 0x20) {
-            DrawChar(s, byte);
+            // Text comes in runs: the cells of a run up to column 79 go in one loop.
+            std::uint8_t* cell = s.cells + CellOffset(s.column, s.row);
+            const std::uint8_t attribute = s.attribute;
+            cell[0] = byte;
+            cell[1] = attribute;
+            if (s.column == ScreenColumns) {
+                if (s.lineWrap) {
+                    s.column = 1;
+                    LineFeed(s);
+                }
+                continue;
+            }
+            ++s.column;
+            while (i < size && data[i] >= 0x20 && s.column < ScreenColumns) {
+                cell += 2;
+                cell[0] = data[i++];
+                cell[1] = attribute;
+                ++s.column;
+            }
             continue;
         }
         switch (byte) {
