@@ -70,11 +70,16 @@ static void ConfigLine(const char* text, int n, char* line, size_t size) {
     line[len] = 0;
 }
 
-/* A fixed name looked up as the file layer does: the name as spelled, else a case-blind
+/* A fixed name looked up as the file layer does: the lower-case name, else a case-blind
  * match in the folder. */
 static void Lookup(const char* name) {
+    char lower[64];
+    size_t i = 0;
+    for (; name[i] && i + 1 < sizeof lower; ++i)
+        lower[i] = (char)(name[i] >= 'A' && name[i] <= 'Z' ? name[i] - 'A' + 'a' : name[i]);
+    lower[i] = 0;
     struct stat st;
-    if (lstat(name, &st) == 0) return;
+    if (lstat(lower, &st) == 0) return;
     DIR* dir = opendir(".");
     if (!dir) Die(".");
     while (readdir(dir)) {
@@ -149,7 +154,7 @@ static int Save(void) {
     temp = Open("kelva1.txt", O_RDONLY);
     if (fstat(temp, &st) != 0) Die("fstat");
     Lookup("Kelva.txt");
-    Lookup("Kelva.txt");
+    if (lstat("Kelva.txt", &st) != 0) Die("Kelva.txt");
     const int probe = Open("Kelva.txt", O_WRONLY);
     if (fstat(probe, &st) != 0) Die("fstat");
     Close(probe);
