@@ -251,5 +251,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLineTest, ::testing::ValuesIn(C
                              return std::string(info.param.program) + "_" + info.param.title;
                          });
 
+// Run from cron or a script with no terminal anywhere, the setup program says exactly
+// that, and touches nothing.
+TEST_F(ProgramCommandLineTest, TheSetupProgramWithoutAnyTerminalSaysSo) {
+    const auto before = Fingerprint(work);
+    const Outcome outcome = RunOnFiles("kelvarineconfig", {}, work, root);
+    EXPECT_EQ(Fingerprint(work), before);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError,
+              "kelvarineconfig: no terminal to run on: not on standard input and output, and no "
+              "controlling terminal\n");
+}
+
 } // namespace
 } // namespace kelva
