@@ -29,7 +29,10 @@ constexpr std::uint8_t Filler = 176;
 constexpr std::uint8_t NotFiller = 177;
 
 // The extended keys that do something, chosen more often than the other scan codes.
-constexpr std::uint8_t UsefulScanCodes[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 61, 59};
+namespace key = kelva::key;
+constexpr std::uint8_t UsefulScanCodes[] = {key::Up,   key::Down, key::Left, key::Right,
+                                            key::Home, key::End,  key::PgUp, key::PgDn,
+                                            key::Ins,  key::Del,  key::F3,   key::F1};
 
 struct FieldPlace {
     int column = 1;
@@ -101,15 +104,16 @@ std::string WithoutFiller(std::string text) {
 }
 
 void QueueKeys(const std::string& keys) {
+    using namespace kelva::testpc;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::uint8_t byte = static_cast<std::uint8_t>(keys[i]);
-        if (byte == 0 && i + 1 < keys.size()) {
+        if (byte == key::ExtendedPrefix && i + 1 < keys.size()) {
             const std::uint8_t code = static_cast<std::uint8_t>(keys[++i]);
             const std::uint8_t scan =
                 code & 0x80 ? code & 0x7F : UsefulScanCodes[code % sizeof UsefulScanCodes];
-            kelva::testpc::QueueExtended(scan, 1);
+            QueueScript({Extended(scan)}, 1);
         } else {
-            kelva::testpc::QueueKey(byte == Filler ? NotFiller : byte, 1);
+            QueueScript({Plain(byte == Filler ? NotFiller : byte)}, 1);
         }
     }
 }
@@ -154,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "typing never makes a text longer than the field's maximum");
             RequireRestUntouched();
             RequireFieldDrawn(Place.restAttr);
-            if (LastKey == 27)
+            if (LastKey == key::Esc)
                 Require(text == before, "Esc gives back the text unchanged");
             else
                 Require(ShowsText(text), "the field shows the text it gives back");

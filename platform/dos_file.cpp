@@ -150,8 +150,11 @@ void FinishReplace(DosFile& file) {
 
 std::string HostFileName(const std::string& fixedName) {
     if (fixedName.empty()) return "";
+    // Folders copied over from DOS may hold two spellings of one name; whichever spelling
+    // a call uses, it must land on the same one of them.
+    const std::string lower = LowerName(fixedName);
     struct stat st;
-    if (::lstat(fixedName.c_str(), &st) == 0) return fixedName;
+    if (::lstat(lower.c_str(), &st) == 0) return lower;
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return "";
     std::string best;
@@ -272,7 +275,7 @@ std::string_view BufferedBytes(DosFile& file) {
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size) {
     const std::string_view bytes = BufferedBytes(file);
     const std::size_t n = std::min(size, bytes.size());
-    std::memcpy(out, bytes.data(), n);
+    if (n > 0) std::memcpy(out, bytes.data(), n); // nothing buffered: no data pointer
     ConsumeBytes(file, n);
     return n;
 }

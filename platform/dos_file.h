@@ -39,9 +39,10 @@ struct DosFile {
     bool physicalEnd = false;
 };
 
-// The host name of a fixed name in the current directory: the name itself when a file of
-// exactly that name exists, otherwise the first case-blind match in byte order of names,
-// otherwise "" (no such file).
+// The host name of a fixed name in the current directory, the same for every spelling of
+// the name: its lower-case form when that exists, otherwise the first case-blind match in
+// byte order of names, otherwise "" (no such file). Every program finds its fixed names
+// through this one look-up, so that a read and the save after it meet the same file.
 std::string HostFileName(const std::string& fixedName);
 
 // Whether a fixed name can be opened for reading now; every error is swallowed.

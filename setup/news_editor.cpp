@@ -62,14 +62,14 @@ int AskForPage() {
     OpenWindow(20, 13, 60, 15, 11, 0, 2);
     WriteWindowTitle(21, 13, "Question");
     DrawDialogField(PageQuestion, answer, 10, 12);
-    FieldStatus = 3;
+    FieldStatus = StatusEnter; // as an Enter leaves it: every key works
     EditDialogField(PageQuestion, answer);
     CloseWindow();
     return PageOfAnswer(answer);
 }
 
 void EditPageFields(NewsPage& page) {
-    FieldStatus = 3;
+    FieldStatus = StatusEnter; // as an Enter leaves it: every key works
     int current = 1;
     do {
         const LineField& field = NewsFields[current - 1];

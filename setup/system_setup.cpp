@@ -37,7 +37,7 @@ void EditSystemSetup() {
 
     // The values at rest are drawn in the console's colour, which is 10 whenever the
     // menu runs; the field editor redraws a field in it when the field is left.
-    FieldStatus = 3;
+    FieldStatus = StatusEnter; // as an Enter leaves it: every key works
     int current = 1;
     do {
         const LineField& field = SetupFields[current - 1];

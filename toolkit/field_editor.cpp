@@ -18,14 +18,6 @@ void DoNothing() {}
 constexpr std::uint8_t Filler = 176;
 constexpr int MaxText = 255;
 
-// Status values: on entry 0 and 1 restrict the keys; on exit they say how the field ended.
-constexpr std::uint8_t StatusNoUpDown = 0;
-constexpr std::uint8_t StatusNoEditing = 1;
-constexpr std::uint8_t StatusEnter = 3;
-constexpr std::uint8_t StatusEsc = 4;
-constexpr std::uint8_t StatusUp = 5;
-constexpr std::uint8_t StatusDown = 6;
-
 // The state of one EditField call. Buffer positions are 1-based; everything after the
 // text holds the filler, and positions past 255 read as filler too.
 struct Field {
@@ -210,7 +202,7 @@ std::string CharRange(int from, int to, int except = -1) {
 } // namespace
 
 std::uint8_t LastKey = 0;
-std::uint8_t FieldStatus = 2;
+std::uint8_t FieldStatus = StatusAllKeys;
 bool InsertMode = false;
 bool ClockEnabled = true;
 std::int16_t ClockDelay = 120;

@@ -4,29 +4,21 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace kelva {
 
-// Key codes as the logic sees them: a plain key's character code, an extended key's
-// scan code.
-namespace key {
-constexpr std::uint8_t Backspace = 8;
-constexpr std::uint8_t Tab = 9;
-constexpr std::uint8_t Enter = 13;
-constexpr std::uint8_t Esc = 27;
-constexpr std::uint8_t F3 = 61;
-constexpr std::uint8_t Home = 71;
-constexpr std::uint8_t Up = 72;
-constexpr std::uint8_t PgUp = 73;
-constexpr std::uint8_t Left = 75;
-constexpr std::uint8_t Right = 77;
-constexpr std::uint8_t End = 79;
-constexpr std::uint8_t Down = 80;
-constexpr std::uint8_t PgDn = 81;
-constexpr std::uint8_t Ins = 82;
-constexpr std::uint8_t Del = 83;
-} // namespace key
+// FieldStatus values. On entry 0 and 1 restrict the keys (any other value lets every key
+// work); on exit the status says how the field ended.
+constexpr std::uint8_t StatusNoUpDown = 0;  // Up and Down do not end the field
+constexpr std::uint8_t StatusNoEditing = 1; // the cursor and deleting keys are ignored
+constexpr std::uint8_t StatusAllKeys = 2;   // the state at start
+constexpr std::uint8_t StatusEnter = 3;
+constexpr std::uint8_t StatusEsc = 4;
+constexpr std::uint8_t StatusUp = 5;
+constexpr std::uint8_t StatusDown = 6; // Down or Tab
 
-extern std::uint8_t LastKey;     // 0 at start
+extern std::uint8_t LastKey;     // a key:: code; 0 at start
 extern std::uint8_t FieldStatus; // 2 at start (set by the menu initialisation)
 extern bool InsertMode;          // false at start
 extern bool ClockEnabled;        // true

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/screen.h"
@@ -151,7 +152,7 @@ std::uint8_t ReadMenuKey() {
     while (!KeyPressed())
         IdleHook();
     const std::uint8_t code = ReadKey();
-    return code == 0 ? ReadKey() : code;
+    return code == key::ExtendedPrefix ? ReadKey() : code;
 }
 
 // Only the code counts, so a typed capital letter acts as the cursor key of that code.
@@ -195,7 +196,7 @@ void (*IdleHook)() = DoNothing;
 void InitMenu() {
     CursorHidden();
     InsertMode = false;
-    FieldStatus = 2;
+    FieldStatus = StatusAllKeys;
     HighlightFg = VideoInfo.IsMono ? 0 : 1;
     HighlightBg = 7;
     MenuBoxes.fill(MenuBox{});

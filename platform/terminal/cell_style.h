@@ -6,21 +6,9 @@
 #include <cstdint>
 #include <curses.h>
 
+#include "platform/terminal/color_scheme.h"
+
 namespace kelva {
-
-// What the terminal's colours allow.
-enum class ColourScheme {
-    Sixteen,          // 16 foregrounds x 8 backgrounds, one pair each
-    Eight,            // 8 x 8 pairs; bright foregrounds drawn bold
-    EightSharedPairs, // as Eight on a terminal with exactly 64 pairs: black on black
-                      // has no pair of its own
-    None,             // no colours: a monochrome screen, video mode 7
-};
-
-ColourScheme ChooseColourScheme(bool hasColours, int colours, int colourPairs);
-
-// Colour pairs the scheme uses, numbered from 1.
-int PairCount(ColourScheme scheme);
 
 // The curses colour of a PC colour (0-15): PC order (1 blue, 4 red) onto the terminal's
 // (1 red, 4 blue); 8-15 are the bright ones.

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace kelva {
 
@@ -17,12 +18,16 @@ struct ExtendedKey {
 // descriptions (xterm-mono, vt220) name the ESC[1~ and ESC[4~ of Home and End Find and
 // Select.
 constexpr ExtendedKey ExtendedKeys[] = {
-    {KEY_UP, 72},    {KEY_DOWN, 80},   {KEY_LEFT, 75},   {KEY_RIGHT, 77}, {KEY_HOME, 71},
-    {KEY_END, 79},   {KEY_PPAGE, 73},  {KEY_NPAGE, 81},  {KEY_IC, 82},    {KEY_DC, 83},
-    {KEY_A1, 71},    {KEY_A3, 73},     {KEY_B2, 76},     {KEY_C1, 79},    {KEY_C3, 81},
-    {KEY_BTAB, 15},  {KEY_F(1), 59},   {KEY_F(2), 60},   {KEY_F(3), 61},  {KEY_F(4), 62},
-    {KEY_F(5), 63},  {KEY_F(6), 64},   {KEY_F(7), 65},   {KEY_F(8), 66},  {KEY_F(9), 67},
-    {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_FIND, 71},  {KEY_SELECT, 79},
+    {KEY_UP, key::Up},         {KEY_DOWN, key::Down},  {KEY_LEFT, key::Left},
+    {KEY_RIGHT, key::Right},   {KEY_HOME, key::Home},  {KEY_END, key::End},
+    {KEY_PPAGE, key::PgUp},    {KEY_NPAGE, key::PgDn}, {KEY_IC, key::Ins},
+    {KEY_DC, key::Del},        {KEY_A1, key::Home},    {KEY_A3, key::PgUp},
+    {KEY_B2, key::Center},     {KEY_C1, key::End},     {KEY_C3, key::PgDn},
+    {KEY_BTAB, key::ShiftTab}, {KEY_F(1), key::F1},    {KEY_F(2), key::F2},
+    {KEY_F(3), key::F3},       {KEY_F(4), key::F4},    {KEY_F(5), key::F5},
+    {KEY_F(6), key::F6},       {KEY_F(7), key::F7},    {KEY_F(8), key::F8},
+    {KEY_F(9), key::F9},       {KEY_F(10), key::F10},  {KEY_F(11), key::F11},
+    {KEY_F(12), key::F12},     {KEY_FIND, key::Home},  {KEY_SELECT, key::End},
 };
 
 constexpr ExtraKeySequence ExtraSequences[] = {
@@ -77,7 +82,7 @@ constexpr ExtraKeySequence ExtraSequences[] = {
 };
 
 std::string Extended(std::uint8_t scanCode) {
-    return std::string{'\0', static_cast<char>(scanCode)};
+    return std::string{static_cast<char>(key::ExtendedPrefix), static_cast<char>(scanCode)};
 }
 
 } // namespace
@@ -86,15 +91,15 @@ std::string PcKeyBytes(bool isKeyCode, std::uint32_t code) {
     if (isKeyCode) {
         switch (code) {
         case KEY_BACKSPACE:
-            return "\b";
+            return std::string(1, key::Backspace);
         case KEY_ENTER:
-            return "\r";
+            return std::string(1, key::Enter);
         default:
             break;
         }
-        for (const ExtendedKey& key : ExtendedKeys) {
-            if (static_cast<std::uint32_t>(key.key) == code) {
-                return Extended(key.scanCode);
+        for (const ExtendedKey& entry : ExtendedKeys) {
+            if (static_cast<std::uint32_t>(entry.key) == code) {
+                return Extended(entry.scanCode);
             }
         }
         return {};
@@ -103,10 +108,10 @@ std::string PcKeyBytes(bool isKeyCode, std::uint32_t code) {
     case 0:
         // Ctrl+@ (Ctrl+2): the PC gives it as an extended key, never as a bare 0, which
         // would swallow the next key as its scan code.
-        return Extended(3);
+        return Extended(key::CtrlAt);
     case 127:
         // What most terminals send for Backspace.
-        return "\b";
+        return std::string(1, key::Backspace);
     default:
         break;
     }

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <poll.h>
 
+#include "platform/terminal/cell_style.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_map.h"
 #include "platform/terminfo.h"

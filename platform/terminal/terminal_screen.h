@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/terminal/cell_style.h"
+#include "platform/terminal/color_scheme.h"
 
 namespace kelva {
 

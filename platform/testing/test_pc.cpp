@@ -172,20 +172,27 @@ void SetEgaPresent(bool present) {
     Pc.egaPresent = present;
 }
 
-void QueueKeys(const std::string& bytes, long afterPolls) {
-    for (const char c : bytes) {
-        QueueByte(static_cast<std::uint8_t>(c), afterPolls);
-        afterPolls = 0;
+std::vector<Key> Repeat(const Key& key, int times) {
+    return std::vector<Key>(times, key);
+}
+
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
+    std::vector<Key> script;
+    for (const auto& part : parts)
+        script.insert(script.end(), part.begin(), part.end());
+    return script;
+}
+
+void QueueScript(const std::vector<Key>& script, long afterPolls) {
+    for (const Key& step : script) {
+        if (step.extended) {
+            QueueByte(key::ExtendedPrefix, afterPolls);
+            QueueByte(step.scanCode, 0);
+        } else {
+            for (const char c : step.text)
+                QueueByte(static_cast<std::uint8_t>(c), afterPolls);
+        }
     }
-}
-
-void QueueKey(std::uint8_t byte, long afterPolls) {
-    QueueByte(byte, afterPolls);
-}
-
-void QueueExtended(std::uint8_t scanCode, long afterPolls) {
-    QueueByte(0, afterPolls);
-    QueueByte(scanCode, 0);
 }
 
 std::size_t KeysLeft() {

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/pc.h"
 
 namespace kelva::testpc {
@@ -29,12 +31,45 @@ void Reset();
 void SetVideoMode(std::uint8_t mode);
 void SetEgaPresent(bool present);
 
-// Appends key bytes to the script. A key queued with `afterPolls` n is only seen after n
-// more calls of KeyPressed have answered false.
-void QueueKeys(const std::string& bytes, long afterPolls = 0);
-void QueueKey(std::uint8_t byte, long afterPolls = 0);
-// Extended key: 0 then the scan code.
-void QueueExtended(std::uint8_t scanCode, long afterPolls = 0);
+// One step of a key script: typed text (each byte one plain key), or one extended key.
+struct Key {
+    std::string text;
+    bool extended = false;
+    std::uint8_t scanCode = 0;
+};
+inline Key Text(std::string text) {
+    return Key{std::move(text)};
+}
+inline Key Plain(std::uint8_t code) { // e.g. Plain(key::Enter)
+    return Key{std::string(1, static_cast<char>(code))};
+}
+inline Key Extended(std::uint8_t scanCode) { // e.g. Extended(key::F5)
+    return Key{"", true, scanCode};
+}
+// Every key of the vocabulary as a script step, for scripts such as {Down, Text("7"), Enter}.
+namespace keys {
+inline const Key Backspace = Plain(key::Backspace), Tab = Plain(key::Tab),
+                 Enter = Plain(key::Enter), Esc = Plain(key::Esc);
+inline const Key CtrlAt = Extended(key::CtrlAt), ShiftTab = Extended(key::ShiftTab),
+                 F1 = Extended(key::F1), F2 = Extended(key::F2), F3 = Extended(key::F3),
+                 F4 = Extended(key::F4), F5 = Extended(key::F5), F6 = Extended(key::F6),
+                 F7 = Extended(key::F7), F8 = Extended(key::F8), F9 = Extended(key::F9),
+                 F10 = Extended(key::F10), F11 = Extended(key::F11), F12 = Extended(key::F12),
+                 Home = Extended(key::Home), Up = Extended(key::Up), PgUp = Extended(key::PgUp),
+                 Left = Extended(key::Left), Center = Extended(key::Center),
+                 Right = Extended(key::Right), End = Extended(key::End), Down = Extended(key::Down),
+                 PgDn = Extended(key::PgDn), Ins = Extended(key::Ins), Del = Extended(key::Del);
+// Alt with a letter or a digit.
+inline Key Alt(char c) {
+    return Extended(key::AltScanCode(c));
+}
+} // namespace keys
+std::vector<Key> Repeat(const Key& key, int times);
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts);
+
+// Appends a key script. Each key of it (each typed byte, each extended key) is only seen
+// after `afterPolls` more calls of KeyPressed have answered false.
+void QueueScript(const std::vector<Key>& script, long afterPolls = 0);
 std::size_t KeysLeft();
 
 void SetClock(TimeOfDay time);

@@ -161,6 +161,20 @@ TEST_F(KelvarineRunTest, TheConfigurationIsFoundInAnyLetterCase) {
     EXPECT_EQ(Count(ReadFileBytes("news.ans"), "Wait 10 Seconds"), 1u);
 }
 
+TEST_F(KelvarineRunTest, WithTwoSpellingsPresentTheLowerCaseFilesAreRead) {
+    // The setup program saves into these two; the generator must read the same ones.
+    WriteConfig("Kelva.Cfg", "W", "wrong.ans", "wrong.asc");
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    WriteFileBytes("Kelva.txt", NewsOf({"Wrong"}));
+    WriteFileBytes("kelva.txt", NewsOf({"One", "Two"}));
+    const testing::RunResult run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string ansi = ReadFileBytes("news.ans");
+    EXPECT_EQ(Count(ansi, "Press Return"), 2u);
+    EXPECT_EQ(Count(ansi, "Two"), 1u);
+    EXPECT_EQ(Count(ansi, "Wrong"), 0u);
+}
+
 struct FailureCase {
     const char* what;
     std::string ansiPath;

@@ -17,19 +17,22 @@ class DosFileTest : public testing::ScratchDirTest {};
 
 struct LookupCase {
     std::vector<std::string> present;
-    std::string asked;
-    std::string found;
+    std::string found; // for every spelling of the name
 };
 
-TEST_F(DosFileTest, FixedNamesAreMatchedWithoutRegardToCase) {
+TEST_F(DosFileTest, EverySpellingOfAFixedNameFindsTheSameFile) {
+    const std::vector<std::string> spellings = {"kelva.txt", "Kelva.txt", "KELVA.TXT", "Kelva.TXT",
+                                                "kELVA.tXT"};
     const std::vector<LookupCase> cases = {
-        {{"kelva.cfg"}, "Kelva.Cfg", "kelva.cfg"},
-        {{"KELVA.CFG"}, "kelva.cfg", "KELVA.CFG"},
-        // An exact match wins; otherwise the first match in byte order of names.
-        {{"KELVA.TXT", "Kelva.txt", "kelva.txt"}, "Kelva.txt", "Kelva.txt"},
-        {{"kelva.txt", "Kelva.TXT", "KELVA.txt"}, "KELVA.TXT", "KELVA.txt"},
-        {{"kelva1.txt"}, "kelva.txt", ""},
-        {{}, "kelva.cfg", ""},
+        {{"kelva.txt"}, "kelva.txt"},
+        {{"KELVA.TXT"}, "KELVA.TXT"},
+        // The lower-case name wins over every other spelling, also one asked for exactly.
+        {{"KELVA.TXT", "Kelva.txt", "kelva.txt"}, "kelva.txt"},
+        // Otherwise the first match in byte order of names (upper case sorts first).
+        {{"Kelva.txt", "KELVA.TXT"}, "KELVA.TXT"},
+        {{"kelva.TXT", "Kelva.txt", "KELVA.txt"}, "KELVA.txt"},
+        {{"kelva1.txt", "Kelva.txt.bak", "elva.txt"}, ""},
+        {{}, ""},
     };
     for (const LookupCase& c : cases) {
         std::filesystem::remove_all(work);
@@ -37,9 +40,31 @@ TEST_F(DosFileTest, FixedNamesAreMatchedWithoutRegardToCase) {
         std::filesystem::current_path(work);
         for (const std::string& name : c.present)
             WriteFileBytes(name, name);
-        EXPECT_EQ(HostFileName(c.asked), c.found) << c.asked;
-        EXPECT_EQ(FileCanBeOpened(c.asked), !c.found.empty()) << c.asked;
+        for (const std::string& asked : spellings) {
+            SCOPED_TRACE(asked + " among " + ::testing::PrintToString(c.present));
+            EXPECT_EQ(HostFileName(asked), c.found);
+            EXPECT_EQ(FileCanBeOpened(asked), !c.found.empty());
+        }
     }
+}
+
+TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
+    // Two spellings side by side, as after copying files over from a DOS machine.
+    WriteFileBytes("Kelva.cfg", "upper");
+    WriteFileBytes("KELVA.CFG", "capitals");
+    DosFile file;
+    OpenReplace(file, "kelva.cfg");
+    WriteBytes(file, "saved");
+    CloseFile(file);
+    // Spelled as the setup program reads it: the exact spelling present does not win.
+    OpenRead(file, "Kelva.cfg");
+    char bytes[16];
+    const std::size_t n = ReadBytes(file, bytes, sizeof bytes);
+    CloseFile(file);
+    EXPECT_EQ(std::string(bytes, n), "saved");
+    EXPECT_EQ(ReadFileBytes("KELVA.CFG"), "saved");
+    EXPECT_EQ(ReadFileBytes("Kelva.cfg"), "upper");
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA.CFG", "Kelva.cfg"}));
 }
 
 TEST_F(DosFileTest, FileCanBeOpenedSwallowsEveryError) {

@@ -243,6 +243,23 @@ std::vector<Case> Cases() {
                          Expect::Refusal,
                          "unexpected argument '-h'"});
     }
+    // The viewer takes a FILE, so a word is not refused there.
+    for (const char* program : {"kelvarineview"}) {
+        cases.push_back({"ShortHelp", program, {"-h"}, Expect::Help, ""});
+        cases.push_back({"LongHelp", program, {"--help"}, Expect::Help, ""});
+        cases.push_back({"ShortVersion", program, {"-V"}, Expect::Version, ""});
+        cases.push_back({"LongVersion", program, {"--version"}, Expect::Version, ""});
+        cases.push_back(
+            {"UnknownOption", program, {"--bogus"}, Expect::Refusal, "unknown option '--bogus'"});
+        cases.push_back(
+            {"UnknownShortOption", program, {"-x"}, Expect::Refusal, "unknown option '-x'"});
+        cases.push_back({"TwoFiles",
+                         program,
+                         {"news.ans", "news.asc"},
+                         Expect::Refusal,
+                         "unexpected argument 'news.asc'"});
+        cases.push_back({"HelpAfterAFile", program, {"news.ans", "-h"}, Expect::Help, ""});
+    }
     return cases;
 }
 

@@ -1,4 +1,7 @@
 // The news page editor: the page question, the 24 fields and the save of the page.
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,12 @@ std::vector<FieldPlace> NewsLayout() {
     return fields;
 }
 const std::vector<FieldPlace> Fields = NewsLayout();
+
+// One file by its exact name, where ReadDataFile would take any spelling.
+std::string ReadExactFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class NewsEditorTest : public SetupTest {
   protected:
@@ -215,6 +224,49 @@ TEST_F(NewsEditorTest, EveryFieldIsSavedIntoItsPageLine) {
     expected.insert(expected.end(), page.begin(), page.end());
     expected.resize(264);
     EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(expected));
+}
+
+// Two or three spellings of the news file in one folder: the page shown, the page saved
+// and the pages carried along all come from one of them, and only that one is rewritten.
+TEST_F(NewsEditorTest, APageSaveReadsAndWritesOneFileWhenTwoSpellingsArePresent) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {
+        {{"Kelva.txt", "KELVA.TXT"}, "KELVA.TXT"},
+        {{"Kelva.txt", "KELVA.TXT", "kelva.txt"}, "kelva.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+        std::filesystem::current_path(folder_);
+        // Two pages, every line naming the file it stands in by a letter: "b26" is line 26
+        // of the second file.
+        std::map<std::string, std::vector<std::string>> contents;
+        for (const std::string& name : c.names) {
+            const char tag = static_cast<char>('a' + contents.size());
+            for (int i = 1; i <= 48; ++i)
+                contents[name].push_back(tag + std::to_string(i));
+            WriteDataFile(name, FileLines(contents[name]));
+        }
+        testpc::Reset();
+        RunUntilKeysRunOut({Text("2"), Enter});
+        // The subject of page 2 is line 28.
+        EXPECT_EQ(ScreenText(40, 5, 4), contents[c.chosen][27] + " ");
+
+        testpc::Reset();
+        RunEditor({Text("2"), Enter, Down, Text("!"), Enter, Esc});
+        for (const std::string& name : c.names) {
+            std::vector<std::string> lines = contents[name];
+            if (name == c.chosen) {
+                lines[25] += "!";
+                lines.resize(72); // the page after page 2 comes in empty
+            }
+            EXPECT_EQ(ReadExactFile(folder_ / name), FileLines(lines)) << name;
+        }
+    }
 }
 
 TEST_F(NewsEditorTest, EscDropsOnlyTheFieldItEnds) {

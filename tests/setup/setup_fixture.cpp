@@ -18,38 +18,6 @@
 
 namespace kelva::setuptest {
 
-Key Text(std::string text) {
-    return Key{std::move(text)};
-}
-const Key Up{"", true, 72};
-const Key Down{"", true, 80};
-const Key Left{"", true, 75};
-const Key Right{"", true, 77};
-const Key Enter{"\r"};
-const Key Esc{"\x1b"};
-const Key Tab{"\t"};
-const Key F3{"", true, 61};
-
-std::vector<Key> Repeat(const Key& key, int times) {
-    return std::vector<Key>(times, key);
-}
-
-std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
-    std::vector<Key> script;
-    for (const auto& part : parts)
-        script.insert(script.end(), part.begin(), part.end());
-    return script;
-}
-
-void QueueScript(const std::vector<Key>& script) {
-    for (const Key& key : script) {
-        if (key.extended)
-            testpc::QueueExtended(key.code);
-        else
-            testpc::QueueKeys(key.text);
-    }
-}
-
 std::string FileLines(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines)

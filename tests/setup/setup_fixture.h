@@ -10,20 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/test_pc.h"
+
 namespace kelva::setuptest {
 
-// One step of a key script: a typed text, or one key (an extended key is 0 then its
-// scan code).
-struct Key {
-    std::string text;
-    bool extended = false;
-    std::uint8_t code = 0;
-};
-Key Text(std::string text);
-extern const Key Up, Down, Left, Right, Enter, Esc, Tab, F3;
-std::vector<Key> Repeat(const Key& key, int times);
-std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts);
-void QueueScript(const std::vector<Key>& script);
+// Key scripts are the test back end's: {Down, Text("7"), Enter}.
+using testpc::Join;
+using testpc::Key;
+using testpc::QueueScript;
+using testpc::Repeat;
+using testpc::Text;
+using namespace testpc::keys;
 
 // The lines as a data file holds them, each ended with CR LF.
 std::string FileLines(const std::vector<std::string>& lines);

@@ -1,4 +1,6 @@
 // The "System Setup" window: the configuration file's first five lines as fields.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ const std::vector<FieldPlace> Fields = {
     {" SysopName     : ", 11, 29, 41},
     {" BBS-Name      : ", 12, 29, 41},
 };
+
+// One file by its exact name, where ReadDataFile would take any spelling.
+std::string ReadExactFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class SystemSetupTest : public SetupTest {
   protected:
@@ -141,6 +149,42 @@ TEST_F(SystemSetupTest, WhatIsStoredOnEsc) {
         std::vector<std::string> lines = c.lines;
         lines.resize(10);
         EXPECT_EQ(ReadDataFile("kelva.cfg"), FileLines(lines)) << c.name;
+    }
+}
+
+// Two spellings of the configuration in one folder, as after copying files over from a
+// DOS machine: the dialog shows and saves one of them and leaves the other alone.
+TEST_F(SystemSetupTest, ShowsAndSavesTheSameFileWhenTwoSpellingsArePresent) {
+    struct Case {
+        std::vector<std::string> names; // each holds its own name as the sysop's name
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {
+        {{"Kelva.cfg", "kelva.cfg", "KELVA.CFG"}, "kelva.cfg"},
+        {{"Kelva.cfg", "KELVA.CFG"}, "KELVA.CFG"},
+        {{"Kelva.Cfg", "kelva.CFG"}, "Kelva.Cfg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directory(folder_);
+        std::filesystem::current_path(folder_);
+        for (const std::string& name : c.names)
+            WriteDataFile(name, FileLines({"R", "", "", name}));
+        testpc::Reset();
+        RunUntilKeysRunOut({Down, Down, Down});
+        EXPECT_EQ(ScreenText(29, 11, static_cast<int>(c.chosen.size())), c.chosen);
+
+        testpc::Reset();
+        RunDialog({Down, Down, Down, Text("Op"), Enter, Esc});
+        for (const std::string& name : c.names) {
+            std::vector<std::string> lines = {"R", "", "", name};
+            if (name == c.chosen) {
+                lines = {"R", "", "", name + "Op"};
+                lines.resize(10);
+            }
+            EXPECT_EQ(ReadExactFile(folder_ / name), FileLines(lines)) << name;
+        }
     }
 }
 

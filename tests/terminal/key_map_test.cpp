@@ -5,12 +5,13 @@
 #include <map>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/terminal/key_map.h"
 
 namespace kelva {
 namespace {
 
-std::string Ext(int scanCode) {
+std::string Ext(std::uint8_t scanCode) {
     return std::string{'\0', static_cast<char>(scanCode)};
 }
 
@@ -23,28 +24,28 @@ struct KeyCase {
 
 TEST(KeyMap, TerminalKeysGivePcKeyBytes) {
     const KeyCase cases[] = {
-        {"Up", true, KEY_UP, Ext(72)},
-        {"Down", true, KEY_DOWN, Ext(80)},
-        {"Left", true, KEY_LEFT, Ext(75)},
-        {"Right", true, KEY_RIGHT, Ext(77)},
-        {"Home", true, KEY_HOME, Ext(71)},
-        {"End", true, KEY_END, Ext(79)},
-        {"PgUp", true, KEY_PPAGE, Ext(73)},
-        {"PgDn", true, KEY_NPAGE, Ext(81)},
-        {"Ins", true, KEY_IC, Ext(82)},
-        {"Del", true, KEY_DC, Ext(83)},
-        {"keypad Home", true, KEY_A1, Ext(71)},
-        {"keypad PgUp", true, KEY_A3, Ext(73)},
-        {"keypad End", true, KEY_C1, Ext(79)},
-        {"keypad PgDn", true, KEY_C3, Ext(81)},
-        {"Find (Home on vt220-like terminals)", true, KEY_FIND, Ext(71)},
-        {"Select (End on vt220-like terminals)", true, KEY_SELECT, Ext(79)},
-        {"F1", true, KEY_F(1), Ext(59)},
-        {"F3", true, KEY_F(3), Ext(61)},
-        {"F10", true, KEY_F(10), Ext(68)},
-        {"F11", true, KEY_F(11), Ext(133)},
-        {"F12", true, KEY_F(12), Ext(134)},
-        {"Shift+Tab", true, KEY_BTAB, Ext(15)},
+        {"Up", true, KEY_UP, Ext(key::Up)},
+        {"Down", true, KEY_DOWN, Ext(key::Down)},
+        {"Left", true, KEY_LEFT, Ext(key::Left)},
+        {"Right", true, KEY_RIGHT, Ext(key::Right)},
+        {"Home", true, KEY_HOME, Ext(key::Home)},
+        {"End", true, KEY_END, Ext(key::End)},
+        {"PgUp", true, KEY_PPAGE, Ext(key::PgUp)},
+        {"PgDn", true, KEY_NPAGE, Ext(key::PgDn)},
+        {"Ins", true, KEY_IC, Ext(key::Ins)},
+        {"Del", true, KEY_DC, Ext(key::Del)},
+        {"keypad Home", true, KEY_A1, Ext(key::Home)},
+        {"keypad PgUp", true, KEY_A3, Ext(key::PgUp)},
+        {"keypad End", true, KEY_C1, Ext(key::End)},
+        {"keypad PgDn", true, KEY_C3, Ext(key::PgDn)},
+        {"Find (Home on vt220-like terminals)", true, KEY_FIND, Ext(key::Home)},
+        {"Select (End on vt220-like terminals)", true, KEY_SELECT, Ext(key::End)},
+        {"F1", true, KEY_F(1), Ext(key::F1)},
+        {"F3", true, KEY_F(3), Ext(key::F3)},
+        {"F10", true, KEY_F(10), Ext(key::F10)},
+        {"F11", true, KEY_F(11), Ext(key::F11)},
+        {"F12", true, KEY_F(12), Ext(key::F12)},
+        {"Shift+Tab", true, KEY_BTAB, Ext(key::ShiftTab)},
         {"Backspace key", true, KEY_BACKSPACE, "\b"},
         {"keypad Enter", true, KEY_ENTER, "\r"},
         {"mouse", true, KEY_MOUSE, ""},
@@ -55,7 +56,7 @@ TEST(KeyMap, TerminalKeysGivePcKeyBytes) {
         {"Ctrl+C", false, 3, "\x03"},
         {"Ctrl+H", false, 8, "\b"},
         {"DEL as Backspace", false, 127, "\b"},
-        {"Ctrl+@", false, 0, Ext(3)},
+        {"Ctrl+@", false, 0, Ext(key::CtrlAt)},
         {"a", false, 'a', "a"},
         {"`", false, '`', "`"},
         {"e acute", false, U'é', "\x82"},

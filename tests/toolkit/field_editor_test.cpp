@@ -16,8 +16,10 @@
 namespace kelva {
 namespace {
 
+using namespace testpc::keys;
 using gridtest::Grid;
 using gridtest::GridNow;
+using testpc::Text;
 
 // What the screen showed at one moment of a key wait.
 struct Snapshot {
@@ -78,11 +80,7 @@ class FieldEditorTest : public gridtest::ToolkitTest {
         WaitIdleHook = TakeSnapshot;
     }
 
-    void Plain(const std::string& keys) {
-        for (char c : keys)
-            testpc::QueueKey(static_cast<std::uint8_t>(c), 1);
-    }
-    void Extended(std::uint8_t scan) { testpc::QueueExtended(scan, 1); }
+    void Keys(const std::vector<testpc::Key>& script) { testpc::QueueScript(script, 1); }
 
     // Edits `text` in a field at (Column, Row) with the queued keys.
     void Edit(std::string& text, int width, int maxLength, int charClass = 1) {
@@ -98,7 +96,7 @@ class FieldEditorTest : public gridtest::ToolkitTest {
 
 TEST_F(FieldEditorTest, TextAndFillerColoursWhileEditingAndAtRest) {
     std::string text = "ABC";
-    Plain("\r");
+    Keys({Enter});
     Edit(text, 10, 30);
 
     ASSERT_EQ(snapshots.size(), 1u);
@@ -119,7 +117,7 @@ TEST_F(FieldEditorTest, TextAndFillerColoursWhileEditingAndAtRest) {
 
 TEST_F(FieldEditorTest, TextAsWideAsTheFieldStartsWithTheCursorRightOfIt) {
     std::string text = "ABCDE";
-    Plain("\r");
+    Keys({Enter});
     Edit(text, 5, 30);
     EXPECT_EQ(ShownAt(0, 5), "ABCDE");
     EXPECT_EQ(CursorCellAt(0), 5);
@@ -128,10 +126,8 @@ TEST_F(FieldEditorTest, TextAsWideAsTheFieldStartsWithTheCursorRightOfIt) {
 TEST_F(FieldEditorTest, TextWiderThanTheFieldScrollsWithRightAndEnd) {
     std::string text = "ABCDEFGHIJ";
     for (int i = 0; i < 5; ++i)
-        Extended(77);
-    Extended(79);
-    Extended(71);
-    Plain("\r");
+        Keys({Right});
+    Keys({End, Home, Enter});
     Edit(text, 5, 30);
 
     EXPECT_EQ(ShownAt(0, 5), "ABCDE");
@@ -149,8 +145,7 @@ TEST_F(FieldEditorTest, TextWiderThanTheFieldScrollsWithRightAndEnd) {
 
 TEST_F(FieldEditorTest, EndOnAFullFieldStopsOnTheLastCharacter) {
     std::string text = "ABCDEFGHIJ";
-    Extended(79);
-    Plain("\r");
+    Keys({End, Enter});
     Edit(text, 5, 10);
     EXPECT_EQ(ShownAt(1, 5), "FGHIJ");
     EXPECT_EQ(CursorCellAt(1), 4);
@@ -160,13 +155,12 @@ TEST_F(FieldEditorTest, EndOnAFullFieldStopsOnTheLastCharacter) {
 // leave the view starting past the cursor after End, and the cursor left of the field.
 TEST_F(FieldEditorTest, EndAfterAnOverLongTextWasCutKeepsTheCursorOnTheField) {
     std::string text = "ABCDEFGHIJKL";
-    Extended(79); // End: cursor on L, view from H
+    Keys({End}); // End: cursor on L, view from H
     for (int i = 0; i < 6; ++i)
-        Extended(75); // Left to F, the view following from G on
+        Keys({Left}); // Left to F, the view following from G on
     for (int i = 0; i < 7; ++i)
-        Extended(83); // Del F to L: "ABCDE" is left, the view still from F
-    Extended(79);
-    Plain("\r");
+        Keys({Del}); // Del F to L: "ABCDE" is left, the view still from F
+    Keys({End, Enter});
     Edit(text, 5, 5);
     EXPECT_EQ(ShownAt(14, 5), Repeat(5, 176));
     EXPECT_EQ(ShownAt(15, 5), "ABCDE");
@@ -177,8 +171,7 @@ TEST_F(FieldEditorTest, EndAfterAnOverLongTextWasCutKeepsTheCursorOnTheField) {
 // Mended: End with an empty text and maxLength 0 would put the cursor before the text.
 TEST_F(FieldEditorTest, EndOnAFieldThatMayHoldNothingKeepsTheCursorOnTheField) {
     std::string text;
-    Extended(79);
-    Plain("A\r");
+    Keys({End, Text("A"), Enter});
     Edit(text, 5, 0);
     EXPECT_EQ(CursorCellAt(1), 0);
     EXPECT_EQ(CursorCellAt(2), 0);
@@ -188,14 +181,14 @@ TEST_F(FieldEditorTest, EndOnAFieldThatMayHoldNothingKeepsTheCursorOnTheField) {
 
 TEST_F(FieldEditorTest, TextLongerThanMaxLengthRefusesTypingButShortens) {
     std::string text = "ABCDEFGH";
-    Plain("X");    // insert at the end: refused
-    Extended(71);  // Home
-    Plain("X");    // overwrite inside: refused too
-    Extended(82);  // insert mode
-    Plain("X");    // refused
-    Extended(83);  // Del removes A
-    Extended(79);  // End
-    Plain("\b\r"); // End stopped on H, the last character: Backspace removes G
+    Keys({Text("X")}); // insert at the end: refused
+    Keys({Home});
+    Keys({Text("X")}); // overwrite inside: refused too
+    Keys({Ins});       // insert mode
+    Keys({Text("X")}); // refused
+    Keys({Del});       // Del removes A
+    Keys({End});
+    Keys({Backspace, Enter}); // End stopped on H, the last character: Backspace removes G
     Edit(text, 10, 5);
     EXPECT_EQ(text, "BCDEFH");
     EXPECT_EQ(testpc::Bells(), 0);
@@ -205,9 +198,7 @@ TEST_F(FieldEditorTest, TextLongerThanMaxLengthRefusesTypingButShortens) {
 TEST_F(FieldEditorTest, FullFieldInInsertModeIsSilent) {
     std::string text = "ABCDE";
     InsertMode = true;
-    Plain("X");
-    Extended(71);
-    Plain("X\r");
+    Keys({Text("X"), Home, Text("X"), Enter});
     Edit(text, 10, 5);
     EXPECT_EQ(text, "ABCDE");
     EXPECT_EQ(testpc::Bells(), 0);
@@ -217,7 +208,7 @@ TEST_F(FieldEditorTest, FullFieldInInsertModeIsSilent) {
 
 TEST_F(FieldEditorTest, OverwriteAtMaxLengthKeepsReplacingTheLastCharacter) {
     std::string text = "ABC";
-    Plain("XYZW\r");
+    Keys({Text("XYZW"), Enter});
     Edit(text, 10, 5);
     EXPECT_EQ(text, "ABCXW");
     EXPECT_EQ(CursorCellAt(4), 4);
@@ -226,9 +217,7 @@ TEST_F(FieldEditorTest, OverwriteAtMaxLengthKeepsReplacingTheLastCharacter) {
 TEST_F(FieldEditorTest, InsertInsideTheTextMovesTheRestRight) {
     std::string text = "ABC";
     InsertMode = true;
-    Extended(71);
-    Extended(77);
-    Plain("xy\r");
+    Keys({Home, Right, Text("xy"), Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "AxyBC");
     EXPECT_EQ(CursorCellAt(4), 3);
@@ -236,7 +225,7 @@ TEST_F(FieldEditorTest, InsertInsideTheTextMovesTheRestRight) {
 
 TEST_F(FieldEditorTest, TypingPastTheLastCellScrollsTheView) {
     std::string text = "";
-    Plain("ABCDEFG\r");
+    Keys({Text("ABCDEFG"), Enter});
     Edit(text, 5, 30);
     EXPECT_EQ(text, "ABCDEFG");
     EXPECT_EQ(ShownAt(7, 5), "DEFG" + Repeat(1, 176));
@@ -245,7 +234,7 @@ TEST_F(FieldEditorTest, TypingPastTheLastCellScrollsTheView) {
 
 TEST_F(FieldEditorTest, LowerCaseIsAcceptedByItsCapitalAndStoredAsTyped) {
     std::string text;
-    Plain("abXy\r");
+    Keys({Text("abXy"), Enter});
     Edit(text, 10, 30, 2);
     EXPECT_EQ(text, "abXy");
     EXPECT_EQ(testpc::Bells(), 0);
@@ -253,7 +242,7 @@ TEST_F(FieldEditorTest, LowerCaseIsAcceptedByItsCapitalAndStoredAsTyped) {
 
 TEST_F(FieldEditorTest, ClassOneRefusesCtrlZGraveAndBraceWithTheBellAndKeepsCtrlC) {
     std::string text = "A";
-    Plain("\x1a`}\x03{\r");
+    Keys({Text("\x1a`}\x03{"), Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, std::string("A\x03{"));
     EXPECT_EQ(testpc::Bells(), 3);
@@ -266,7 +255,7 @@ TEST_F(FieldEditorTest, ClassOneRefusesCtrlZGraveAndBraceWithTheBellAndKeepsCtrl
 
 TEST_F(FieldEditorTest, ControlCharactersInTheTextShowAsCellsAndDoNotActOnTheConsole) {
     std::string text = std::string("\a\n\x03", 3);
-    Plain("\r");
+    Keys({Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(testpc::Bells(), 0);
     EXPECT_EQ(Shown(3), text);
@@ -275,7 +264,7 @@ TEST_F(FieldEditorTest, ControlCharactersInTheTextShowAsCellsAndDoNotActOnTheCon
 
 TEST_F(FieldEditorTest, EscAfterChangesLeavesTheTextButShowsTheChangedBuffer) {
     std::string text = "ABC";
-    Plain("X\x1b");
+    Keys({Text("X"), Esc});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "ABC");
     EXPECT_EQ(FieldStatus, 4);
@@ -288,8 +277,8 @@ TEST_F(FieldEditorTest, EscAfterChangesLeavesTheTextButShowsTheChangedBuffer) {
 struct EndingCase {
     const char* name;
     std::uint8_t statusIn;
-    bool extended;
-    std::uint8_t key;
+    testpc::Key key;
+    std::uint8_t lastKey;
     std::uint8_t statusOut;
     bool textKept; // the edited buffer is written back
 };
@@ -304,38 +293,32 @@ TEST_P(FieldEndingTest, EndsWithTheStatusAndLastKey) {
     const EndingCase& c = GetParam();
     std::string text = "AB";
     FieldStatus = c.statusIn;
-    Plain("C");
-    if (c.extended)
-        Extended(c.key);
-    else
-        testpc::QueueKey(c.key, 1);
+    Keys({Text("C"), c.key});
     Edit(text, 10, 30);
     EXPECT_EQ(FieldStatus, c.statusOut);
-    EXPECT_EQ(LastKey, c.key);
+    EXPECT_EQ(LastKey, c.lastKey);
     EXPECT_EQ(text, c.textKept ? "ABC" : "AB");
     EXPECT_EQ(testpc::KeysLeft(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FieldEndingTest,
-                         ::testing::Values(EndingCase{"TabStatus0", 0, false, 9, 6, true},
-                                           EndingCase{"TabStatus1", 1, false, 9, 6, true},
-                                           EndingCase{"EnterStatus0", 0, false, 13, 0, true},
-                                           EndingCase{"EnterStatus2", 2, false, 13, 3, true},
-                                           EndingCase{"EnterStatus1", 1, false, 13, 3, true},
-                                           EndingCase{"EscStatus0", 0, false, 27, 0, false},
-                                           EndingCase{"EscStatus2", 2, false, 27, 4, false},
-                                           EndingCase{"UpStatus2", 2, true, 72, 5, true},
-                                           EndingCase{"DownStatus2", 2, true, 80, 6, true},
-                                           EndingCase{"UpStatus1", 1, true, 72, 5, true},
-                                           EndingCase{"DownStatus1", 1, true, 80, 6, true}),
+                         ::testing::Values(EndingCase{"TabStatus0", 0, Tab, 9, 6, true},
+                                           EndingCase{"TabStatus1", 1, Tab, 9, 6, true},
+                                           EndingCase{"EnterStatus0", 0, Enter, 13, 0, true},
+                                           EndingCase{"EnterStatus2", 2, Enter, 13, 3, true},
+                                           EndingCase{"EnterStatus1", 1, Enter, 13, 3, true},
+                                           EndingCase{"EscStatus0", 0, Esc, 27, 0, false},
+                                           EndingCase{"EscStatus2", 2, Esc, 27, 4, false},
+                                           EndingCase{"UpStatus2", 2, Up, 72, 5, true},
+                                           EndingCase{"DownStatus2", 2, Down, 80, 6, true},
+                                           EndingCase{"UpStatus1", 1, Up, 72, 5, true},
+                                           EndingCase{"DownStatus1", 1, Down, 80, 6, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldEditorTest, UpAndDownDoNotEndAFieldWithStatusZero) {
     std::string text = "AB";
     FieldStatus = 0;
-    Extended(72);
-    Extended(80);
-    Plain("\r");
+    Keys({Up, Down, Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(LastKey, 13);
     EXPECT_EQ(FieldStatus, 0);
@@ -343,9 +326,7 @@ TEST_F(FieldEditorTest, UpAndDownDoNotEndAFieldWithStatusZero) {
 
 TEST_F(FieldEditorTest, F3BringsBackTheCallersTextWithTheCursorAtOne) {
     std::string text = "ABC";
-    Plain("XY");
-    Extended(61);
-    Plain("Z\r");
+    Keys({Text("XY"), F3, Text("Z"), Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(ShownAt(3, 10), "ABC" + Repeat(7, 176));
     EXPECT_EQ(CursorCellAt(3), 0);
@@ -355,9 +336,7 @@ TEST_F(FieldEditorTest, F3BringsBackTheCallersTextWithTheCursorAtOne) {
 TEST_F(FieldEditorTest, F3WorksWithStatusOne) {
     std::string text = "ABC";
     FieldStatus = 1;
-    Plain("X");
-    Extended(61);
-    Plain("\r");
+    Keys({Text("X"), F3, Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "ABC");
     EXPECT_EQ(CursorCellAt(2), 0);
@@ -366,11 +345,10 @@ TEST_F(FieldEditorTest, F3WorksWithStatusOne) {
 TEST_F(FieldEditorTest, StatusOneIgnoresTheEditingKeysButNotTyping) {
     std::string text = "ABC";
     FieldStatus = 1;
-    Extended(61); // F3 puts the cursor on A
-    Plain("X");   // overwrites A; the cursor moves on to B
-    for (std::uint8_t scan : {75, 71, 83, 82, 77, 79})
-        Extended(scan);
-    Plain("\bY\r");
+    Keys({F3});        // F3 puts the cursor on A
+    Keys({Text("X")}); // overwrites A; the cursor moves on to B
+    Keys({Left, Home, Del, Ins, Right, End});
+    Keys({Backspace, Text("Y"), Enter});
     Edit(text, 10, 30);
     for (std::size_t i = 3; i <= 9; ++i) {
         EXPECT_EQ(snapshots[i].grid, snapshots[2].grid) << "key " << i;
@@ -384,23 +362,20 @@ TEST_F(FieldEditorTest, StatusOneIgnoresTheEditingKeysButNotTyping) {
 
 TEST_F(FieldEditorTest, InsertModeChosenInOneFieldHoldsInTheNext) {
     std::string first = "ABC";
-    Extended(82);
-    Plain("\r");
+    Keys({Ins, Enter});
     Edit(first, 10, 30);
     EXPECT_TRUE(InsertMode);
     EXPECT_EQ(snapshots[1].shape, BlockShape);
 
     snapshots.clear();
     std::string second = "DEF";
-    Extended(71);
-    Plain("X\r");
+    Keys({Home, Text("X"), Enter});
     Edit(second, 10, 30);
     EXPECT_EQ(snapshots[0].shape, BlockShape);
     EXPECT_EQ(second, "XDEF");
 
     snapshots.clear();
-    Extended(82);
-    Plain("\r");
+    Keys({Ins, Enter});
     Edit(second, 10, 30);
     EXPECT_FALSE(InsertMode);
     EXPECT_EQ(snapshots[1].shape, NormalShape);
@@ -408,8 +383,7 @@ TEST_F(FieldEditorTest, InsertModeChosenInOneFieldHoldsInTheNext) {
 
 TEST_F(FieldEditorTest, AnExtendedKeyWithoutActionChangesNothing) {
     std::string text = "ABC";
-    Extended(59); // F1
-    Plain("\r");
+    Keys({F1, Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(snapshots[1].grid, snapshots[0].grid);
     EXPECT_EQ(snapshots[1].cursorX, snapshots[0].cursorX);
@@ -419,13 +393,13 @@ TEST_F(FieldEditorTest, AnExtendedKeyWithoutActionChangesNothing) {
 
 TEST_F(FieldEditorTest, DelAndBackspaceAtTheirEndsDoNothing) {
     std::string text = "AB";
-    Extended(83); // Del after the text
-    Extended(71); // Home
-    Plain("\b");  // Backspace at 1
-    Extended(75); // Left at 1
-    Extended(79); // End
-    Extended(77); // Right past the end
-    Plain("\r");
+    Keys({Del}); // Del after the text
+    Keys({Home});
+    Keys({Backspace}); // Backspace at 1
+    Keys({Left});      // Left at 1
+    Keys({End});
+    Keys({Right}); // Right past the end
+    Keys({Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "AB");
     EXPECT_EQ(snapshots[1].grid, snapshots[0].grid);
@@ -436,10 +410,10 @@ TEST_F(FieldEditorTest, DelAndBackspaceAtTheirEndsDoNothing) {
 
 TEST_F(FieldEditorTest, BackspaceAtTheFirstVisiblePositionScrollsBack) {
     std::string text = "ABCDEFGHIJ";
-    Extended(79); // End: cursor 11, first visible 7
+    Keys({End}); // End: cursor 11, first visible 7
     for (int i = 0; i < 4; ++i)
-        Extended(75); // Left to position 7, the first visible one
-    Plain("\b\r");
+        Keys({Left}); // Left to position 7, the first visible one
+    Keys({Backspace, Enter});
     Edit(text, 5, 30);
     EXPECT_EQ(ShownAt(5, 5), "GHIJ" + Repeat(1, 176));
     EXPECT_EQ(CursorCellAt(5), 0);
@@ -451,7 +425,7 @@ TEST_F(FieldEditorTest, BackspaceAtTheFirstVisiblePositionScrollsBack) {
 
 TEST_F(FieldEditorTest, TheFieldEndsWithTheCursorPlacedAndNoKeyLeftOver) {
     std::string text = "ABC";
-    Plain("\r");
+    Keys({Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(ConsoleWhereX(), Column + 3);
     EXPECT_EQ(ConsoleWhereY(), Row);
@@ -499,9 +473,7 @@ TEST_P(CharacterClassTest, TypingEveryCodeKeepsExactlyTheClassesCharacters) {
         if (c.set.find(static_cast<char>(upper)) != std::string::npos)
             expected += static_cast<char>(code);
     }
-    for (char ch : typed)
-        testpc::QueueKey(static_cast<std::uint8_t>(ch));
-    testpc::QueueKey(13);
+    testpc::QueueScript({Text(typed), Enter});
     std::string text;
     Edit(text, 40, 255, static_cast<std::uint8_t>(c.charClass));
     EXPECT_EQ(text, expected);
@@ -532,7 +504,7 @@ class WaitKeyTest : public FieldEditorTest {
 
 TEST_F(WaitKeyTest, TheScreenAfterTheKeyIsTheScreenBeforeIt) {
     const Grid before = GridNow();
-    testpc::QueueKey('A', 200);
+    testpc::QueueScript({Text("A")}, 200);
     std::uint8_t key = 0;
     EXPECT_FALSE(WaitKey(key));
     EXPECT_EQ(key, 'A');
@@ -545,7 +517,7 @@ TEST_F(WaitKeyTest, TheScreenAfterTheKeyIsTheScreenBeforeIt) {
 }
 
 TEST_F(WaitKeyTest, AnExtendedKeyIsItsScanCode) {
-    testpc::QueueExtended(72, 5);
+    testpc::QueueScript({Up}, 5);
     std::uint8_t key = 0;
     EXPECT_TRUE(WaitKey(key));
     EXPECT_EQ(key, 72);
@@ -555,7 +527,7 @@ TEST_F(WaitKeyTest, AnExtendedKeyIsItsScanCode) {
 TEST_F(WaitKeyTest, WithTheClockOffNothingIsDrawn) {
     const Grid before = GridNow();
     ClockEnabled = false;
-    testpc::QueueKey('A', 300);
+    testpc::QueueScript({Text("A")}, 300);
     std::uint8_t key = 0;
     WaitKey(key);
     for (const Snapshot& s : snapshots)
@@ -564,8 +536,8 @@ TEST_F(WaitKeyTest, WithTheClockOffNothingIsDrawn) {
 
 TEST_F(WaitKeyTest, TheKeyThatEndsTheIdleDisplayIsTyped) {
     std::string text = "AB";
-    testpc::QueueKey('c', 200);
-    testpc::QueueKey(13);
+    testpc::QueueScript({Text("c")}, 200);
+    testpc::QueueScript({Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "ABc");
     EXPECT_EQ(LastKey, 13);

@@ -1,5 +1,5 @@
-// What the screen, window, console and idle-clock tests share: a clean PC for each test
-// and ways to look at the video grid.
+// What the screen, window, menu, field and idle-clock tests share: a clean PC and
+// toolkit for each test, and the toolkit's view of the video grid.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/grid_view.h"
 #include "platform/testing/test_pc.h"
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
@@ -38,28 +39,6 @@ inline void StartPc(bool egaPresent, std::uint8_t videoMode) {
     InitWindows();
 }
 
-using Grid = std::vector<std::uint8_t>;
-using Cell = std::pair<int, int>; // column, row
-
-inline Grid GridNow() {
-    return {VideoGrid, VideoGrid + ScreenBytes};
-}
-
-// A different character and attribute in neighbouring cells, never a space and never an
-// attribute below 81h (the ones the tests draw with), so that any cell they touch shows.
-inline void PaintGrid() {
-    for (int cell = 0; cell < ScreenColumns * ScreenRows; ++cell) {
-        VideoGrid[cell * 2] = static_cast<std::uint8_t>(0x21 + cell % 0xDE);
-        VideoGrid[cell * 2 + 1] = static_cast<std::uint8_t>(0x81 + cell % 0x7E);
-    }
-}
-
-// Another pattern, to tell restored cells from cells that were left alone.
-inline void RepaintGrid() {
-    for (int i = 0; i < ScreenBytes; ++i)
-        VideoGrid[i] = static_cast<std::uint8_t>(~VideoGrid[i]);
-}
-
 class PaintedScreenTest : public ToolkitTest {
   protected:
     void SetUp() override {
@@ -68,38 +47,11 @@ class PaintedScreenTest : public ToolkitTest {
     }
 };
 
-inline std::uint8_t CharIn(const Grid& grid, int column, int row) {
-    return grid[CellOffset(column, row)];
-}
-inline std::uint8_t AttrIn(const Grid& grid, int column, int row) {
-    return grid[CellOffset(column, row) + 1];
-}
-
 inline std::string RowChars(int column, int row, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
         text += static_cast<char>(ReadChar(column + i, row));
     return text;
-}
-
-// The cells whose character or attribute differs from the snapshot.
-inline std::set<Cell> ChangedCells(const Grid& before) {
-    std::set<Cell> changed;
-    for (int row = 1; row <= ScreenRows; ++row)
-        for (int column = 1; column <= ScreenColumns; ++column) {
-            const int at = CellOffset(column, row);
-            if (VideoGrid[at] != before[at] || VideoGrid[at + 1] != before[at + 1])
-                changed.insert({column, row});
-        }
-    return changed;
-}
-
-inline std::set<Cell> Rectangle(int left, int top, int right, int bottom) {
-    std::set<Cell> cells;
-    for (int row = top; row <= bottom; ++row)
-        for (int column = left; column <= right; ++column)
-            cells.insert({column, row});
-    return cells;
 }
 
 } // namespace kelva::gridtest

@@ -17,6 +17,9 @@
 namespace kelva {
 namespace {
 
+using namespace testpc::keys;
+using testpc::Text;
+
 using gridtest::GridNow;
 using gridtest::RowChars;
 
@@ -56,20 +59,7 @@ class MenuTest : public gridtest::ToolkitTest {
                         std::string(1, static_cast<char>('a' + (column * 7 + row) % 26)));
     }
 
-    void Keys(const std::string& keys) {
-        for (char c : keys)
-            testpc::QueueKey(static_cast<std::uint8_t>(c), 1);
-    }
-    void Extended(std::uint8_t scan) { testpc::QueueExtended(scan, 1); }
-    // Plain codes, and 256 + scan code for an extended key.
-    void Script(const std::vector<int>& keys) {
-        for (int k : keys) {
-            if (k >= 256)
-                Extended(static_cast<std::uint8_t>(k - 256));
-            else
-                testpc::QueueKey(static_cast<std::uint8_t>(k), 1);
-        }
-    }
+    void Keys(const std::vector<testpc::Key>& script) { testpc::QueueScript(script, 1); }
 
     std::uint16_t Run(const std::vector<std::string>& list, int start) {
         return RunMenu(list.data(), static_cast<std::uint16_t>(list.size()),
@@ -79,7 +69,7 @@ class MenuTest : public gridtest::ToolkitTest {
 
 TEST_F(MenuTest, SetupListDrawsItsBarAndOpensNoBox) {
     FillBlock(1, 1, 80, 1, 5, 0, '.');
-    Keys("\r");
+    Keys({Enter});
     EXPECT_EQ(Run(SetupList, 1), 1);
 
     EXPECT_EQ(RowChars(14, 1, 14), " Program Info ");
@@ -99,7 +89,7 @@ TEST_F(MenuTest, SetupListDrawsItsBarAndOpensNoBox) {
 
 struct KeyCase {
     const char* name;
-    std::vector<int> keys; // plain codes; 256 + scan for an extended key
+    std::vector<testpc::Key> keys;
     int start;
     int result;
     std::vector<int> help;
@@ -113,33 +103,29 @@ class SetupMenuKeyTest : public MenuTest, public ::testing::WithParamInterface<K
 
 TEST_P(SetupMenuKeyTest, KeysMoveTheHighlightAndEndTheMenu) {
     const KeyCase& c = GetParam();
-    Script(c.keys);
+    Keys(c.keys);
     EXPECT_EQ(Run(SetupList, c.start), c.result);
     EXPECT_EQ(helpCalls, c.help);
     EXPECT_EQ(testpc::KeysLeft(), 0u);
 }
 
-constexpr int Right = 256 + 77, Left = 256 + 75, Down = 256 + 80, Up = 256 + 72, PgUp = 256 + 73,
-              PgDn = 256 + 81;
-
 INSTANTIATE_TEST_SUITE_P(
     Keys, SetupMenuKeyTest,
     ::testing::Values(
-        KeyCase{"Enter", {13}, 1, 1, {1}}, KeyCase{"Esc", {27}, 1, 0, {1}},
-        KeyCase{"RightThenEnter", {Right, 13}, 1, 2, {1, 2}},
-        KeyCase{"LeftWrapsToTheLast", {Left, 13}, 1, 4, {1, 4}},
-        KeyCase{"RightWrapsToTheFirst", {Right, 13}, 4, 1, {4, 1}},
-        KeyCase{"EscAfterMoving", {Right, Right, 27}, 1, 0, {1, 2, 3}},
-        KeyCase{"ItemKeysWithoutItems", {Up, Down, PgUp, PgDn, 13}, 2, 2, {2, 2, 2, 2, 2}},
-        KeyCase{"UnknownKeyAsksForHelpAgain", {'z', 256 + 59, 13}, 3, 3, {3, 3, 3}},
-        KeyCase{"CapitalMIsRight", {'M', 13}, 1, 2, {1, 2}},
-        KeyCase{"CapitalKIsLeft", {'K', 13}, 1, 4, {1, 4}},
-        KeyCase{"LowerCaseMIsNothing", {'m', 13}, 1, 1, {1, 1}}),
+        KeyCase{"Enter", {Enter}, 1, 1, {1}}, KeyCase{"Esc", {Esc}, 1, 0, {1}},
+        KeyCase{"RightThenEnter", {Right, Enter}, 1, 2, {1, 2}},
+        KeyCase{"LeftWrapsToTheLast", {Left, Enter}, 1, 4, {1, 4}},
+        KeyCase{"RightWrapsToTheFirst", {Right, Enter}, 4, 1, {4, 1}},
+        KeyCase{"EscAfterMoving", {Right, Right, Esc}, 1, 0, {1, 2, 3}},
+        KeyCase{"ItemKeysWithoutItems", {Up, Down, PgUp, PgDn, Enter}, 2, 2, {2, 2, 2, 2, 2}},
+        KeyCase{"UnknownKeyAsksForHelpAgain", {Text("z"), F1, Enter}, 3, 3, {3, 3, 3}},
+        KeyCase{"CapitalMIsRight", {Text("M"), Enter}, 1, 2, {1, 2}},
+        KeyCase{"CapitalKIsLeft", {Text("K"), Enter}, 1, 4, {1, 4}},
+        KeyCase{"LowerCaseMIsNothing", {Text("m"), Enter}, 1, 1, {1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, RightMovesTheHighlightToTheNextLabel) {
-    Extended(77);
-    Keys("\r");
+    Keys({Right, Enter});
     Run(SetupList, 1);
     EXPECT_EQ(ReadAttr(14, 1), 0x07);
     EXPECT_EQ(ReadAttr(31, 1), 0x30);
@@ -157,7 +143,7 @@ void ScribbleOnce(std::uint16_t entry) {
 TEST_F(MenuTest, AKeyThatChangesNothingRedrawsNothing) {
     MenuHelpHook = ScribbleOnce;
     scribbleCell = {20, 1};
-    Keys("z\r");
+    Keys({Text("z"), Enter});
     Run(SetupList, 1);
     EXPECT_EQ(RowChars(20, 1, 1), "#");
 }
@@ -165,13 +151,12 @@ TEST_F(MenuTest, AKeyThatChangesNothingRedrawsNothing) {
 TEST_F(MenuTest, AKeyThatChangesNoItemRedrawsNoItem) {
     MenuHelpHook = ScribbleOnce;
     scribbleCell = {31, 3};
-    Keys("z\r");
+    Keys({Text("z"), Enter});
     Run(ItemList, 1);
     EXPECT_EQ(RowChars(30, 3, 4), "O#en");
 
     helpCalls.clear();
-    Extended(80);
-    Keys("\r");
+    Keys({Down, Enter});
     Run(ItemList, 1);
     EXPECT_EQ(RowChars(30, 3, 4), "Open");
 }
@@ -179,8 +164,7 @@ TEST_F(MenuTest, AKeyThatChangesNoItemRedrawsNoItem) {
 TEST_F(MenuTest, AChangeOfBarRedrawsTheBar) {
     MenuHelpHook = ScribbleOnce;
     scribbleCell = {20, 1};
-    Extended(77);
-    Keys("\r");
+    Keys({Right, Enter});
     Run(SetupList, 1);
     EXPECT_EQ(RowChars(14, 1, 14), " Program Info ");
     EXPECT_EQ(ReadAttr(20, 1), 0x07);
@@ -190,7 +174,7 @@ TEST_F(MenuTest, TheMenuWaitsWithTheIdleHookOnlyNotTheIdleClock) {
     testpc::SetClockStepPerPoll(100); // a second a poll: the idle clock would be out
     gridtest::PaintGrid();
     const gridtest::Grid before = GridNow();
-    testpc::QueueKey(13, 300);
+    testpc::QueueScript({Enter}, 300);
     Run(SetupList, 1);
     EXPECT_EQ(idleCalls, 300);
     for (const auto& [column, row] : gridtest::ChangedCells(before))
@@ -221,7 +205,7 @@ TEST_P(MenuBoxTest, ABarWithItemsOpensItsBoxWithShadow) {
     }
     PaintBackground();
     const gridtest::Grid before = GridNow();
-    Keys("\r");
+    Keys({Enter});
     EXPECT_EQ(Run(ItemList, 1), 2);
     EXPECT_EQ(helpCalls, std::vector<int>{2});
 
@@ -271,11 +255,11 @@ TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColours) {
     PaintBackground();
     PutText(BoxRight + 1, 3, 0x9E, "b"); // a blinking cell under the shadow
     const gridtest::Grid before = GridNow();
-    Keys("\r");
+    Keys({Enter});
     Run(ItemList, 1);
     PutChars(BoxRight + 2, 4, "Z"); // a character changed under the shadow meanwhile
 
-    Keys("\r");
+    Keys({Enter});
     EXPECT_EQ(Run(ItemList, 4), 4); // Edit has no items
     EXPECT_EQ(WindowCount, 0);
     for (int r = 2; r <= 25; ++r)
@@ -296,16 +280,15 @@ TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColours) {
 TEST_F(MenuTest, MovingToABarWithoutItemsClosesTheBox) {
     PaintBackground();
     const gridtest::Grid before = GridNow();
-    Extended(77);
-    Keys("\r");
+    Keys({Right, Enter});
     EXPECT_EQ(Run(ItemList, 1), 4);
     EXPECT_EQ(WindowCount, 0);
     EXPECT_TRUE(std::equal(before.begin() + 160, before.end(), VideoGrid + 160));
 }
 
 TEST_F(MenuTest, ItemKeysMoveTheHighlightInTheBox) {
-    Extended(80); // Down to Save as
-    Keys("\r");
+    Keys({Down}); // Down to Save as
+    Keys({Enter});
     EXPECT_EQ(Run(ItemList, 1), 3);
     EXPECT_EQ(helpCalls, (std::vector<int>{2, 3}));
     EXPECT_EQ(ReadAttr(30, 3), 0x07);
@@ -315,7 +298,7 @@ TEST_F(MenuTest, ItemKeysMoveTheHighlightInTheBox) {
 
 struct ItemKeyCase {
     const char* name;
-    std::vector<int> keys;
+    std::vector<testpc::Key> keys;
     int start;
     int result;
 };
@@ -328,7 +311,7 @@ class ItemMenuKeyTest : public MenuTest, public ::testing::WithParamInterface<It
 
 TEST_P(ItemMenuKeyTest, ReturnsTheHighlightedItem) {
     const ItemKeyCase& c = GetParam();
-    Script(c.keys);
+    Keys(c.keys);
     EXPECT_EQ(Run(ItemList, c.start), c.result);
     ASSERT_FALSE(helpCalls.empty());
     EXPECT_EQ(helpCalls.back(), c.result);
@@ -336,26 +319,26 @@ TEST_P(ItemMenuKeyTest, ReturnsTheHighlightedItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ItemMenuKeyTest,
-    ::testing::Values(ItemKeyCase{"DownWrapsToTheFirst", {Down, Down, 13}, 1, 2},
-                      ItemKeyCase{"UpWrapsToTheLast", {Up, 13}, 1, 3},
-                      ItemKeyCase{"PgDnToTheLast", {PgDn, 13}, 2, 3},
-                      ItemKeyCase{"PgUpToTheFirst", {PgUp, 13}, 3, 2},
-                      ItemKeyCase{"RightStartsAtTheFirstItem", {Right, Right, 13}, 3, 6},
-                      ItemKeyCase{"LeftWrapsToTheLastBar", {Left, 13}, 3, 6},
-                      ItemKeyCase{"CapitalPIsDown", {'P', 13}, 1, 3},
-                      ItemKeyCase{"CapitalHIsUp", {'H', 13}, 1, 3},
-                      ItemKeyCase{"CapitalQIsPgDn", {'Q', 13}, 5, 7},
-                      ItemKeyCase{"CapitalIIsPgUp", {'I', 13}, 7, 6},
+    ::testing::Values(ItemKeyCase{"DownWrapsToTheFirst", {Down, Down, Enter}, 1, 2},
+                      ItemKeyCase{"UpWrapsToTheLast", {Up, Enter}, 1, 3},
+                      ItemKeyCase{"PgDnToTheLast", {PgDn, Enter}, 2, 3},
+                      ItemKeyCase{"PgUpToTheFirst", {PgUp, Enter}, 3, 2},
+                      ItemKeyCase{"RightStartsAtTheFirstItem", {Right, Right, Enter}, 3, 6},
+                      ItemKeyCase{"LeftWrapsToTheLastBar", {Left, Enter}, 3, 6},
+                      ItemKeyCase{"CapitalPIsDown", {Text("P"), Enter}, 1, 3},
+                      ItemKeyCase{"CapitalHIsUp", {Text("H"), Enter}, 1, 3},
+                      ItemKeyCase{"CapitalQIsPgDn", {Text("Q"), Enter}, 5, 7},
+                      ItemKeyCase{"CapitalIIsPgUp", {Text("I"), Enter}, 7, 6},
                       // Start rules: an item, a bar with items, a bar without, outside.
-                      ItemKeyCase{"StartOnAnItem", {13}, 3, 3},
-                      ItemKeyCase{"StartOnABarWithItems", {13}, 5, 6},
-                      ItemKeyCase{"StartOnABarWithout", {13}, 4, 4},
-                      ItemKeyCase{"StartZero", {13}, 0, 7},
-                      ItemKeyCase{"StartPastTheEnd", {13}, 8, 7}),
+                      ItemKeyCase{"StartOnAnItem", {Enter}, 3, 3},
+                      ItemKeyCase{"StartOnABarWithItems", {Enter}, 5, 6},
+                      ItemKeyCase{"StartOnABarWithout", {Enter}, 4, 4},
+                      ItemKeyCase{"StartZero", {Enter}, 0, 7},
+                      ItemKeyCase{"StartPastTheEnd", {Enter}, 8, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, AStartOnAnItemHighlightsItAndItsBar) {
-    Keys("\r");
+    Keys({Enter});
     Run(ItemList, 7);
     EXPECT_EQ(ReadAttr(43, 1), 0x30); // Help
     EXPECT_EQ(ReadAttr(29, 1), 0x07);
@@ -370,7 +353,7 @@ TEST_F(MenuTest, AWideBoxMovesLeftToColumn79) {
     const std::vector<std::string> list = {"|Alpha", "|Omega", std::string(50, 'x')};
     PaintBackground();
     const gridtest::Grid before = GridNow();
-    Keys("\r");
+    Keys({Enter});
     EXPECT_EQ(Run(list, 3), 3);
     EXPECT_EQ(RowChars(39, 1, 5), "Omega"); // the label stays put
     EXPECT_EQ(ReadAttr(39, 1), 0x30);
@@ -395,7 +378,7 @@ TEST_F(MenuTest, ABoxEndingInColumn80HasNoRightShadow) {
     const std::vector<std::string> list = {"|Alpha", "|Omega", std::string(40, 'y')};
     PaintBackground();
     const gridtest::Grid before = GridNow();
-    Keys("\r");
+    Keys({Enter});
     Run(list, 3);
     EXPECT_EQ(RowChars(39, 2, 1), "\xd5"); // not moved
     EXPECT_EQ(RowChars(80, 2, 1), "\xb8");
@@ -406,7 +389,7 @@ TEST_F(MenuTest, ABoxEndingInColumn80HasNoRightShadow) {
     EXPECT_EQ(ReadAttr(40, 5), before[CellOffset(40, 5) + 1]);
 
     // Closing restores what the bottom shadow darkened.
-    Keys("\r");
+    Keys({Enter});
     Run(list, 1);
     EXPECT_TRUE(std::equal(before.begin() + 160, before.end(), VideoGrid + 160));
 }
@@ -417,7 +400,7 @@ TEST_F(MenuTest, ABoxReachingRow25HasNoBottomShadow) {
         list.push_back("item " + std::to_string(i));
     PaintBackground();
     const gridtest::Grid before = GridNow();
-    Keys("\r");
+    Keys({Enter});
     EXPECT_EQ(Run(list, 1), 2);
     // Bar at (79 - 6) / 2 = 36; the box spans columns 36-44 and rows 2-25.
     EXPECT_EQ(RowChars(36, 25, 1), "\xd4");
@@ -451,7 +434,7 @@ TEST_P(BarLayoutTest, LabelsStartWhereTheTotalPutsThem) {
     for (std::size_t i = 0; i < c.lengths.size(); ++i)
         list.push_back("|" + std::string(c.lengths[i] - 1, static_cast<char>('A' + i)));
     FillBlock(1, 1, 80, 1, 5, 0, '.');
-    Keys("\r");
+    Keys({Enter});
     Run(list, 1);
     for (std::size_t i = 0; i < c.columns.size(); ++i) {
         EXPECT_EQ(ReadChar(c.columns[i], 1), 'A' + i) << i;

@@ -15,8 +15,7 @@ class TestBackEndTest : public ::testing::Test {
 };
 
 TEST_F(TestBackEndTest, KeysComeInScriptOrderAndRunOutLoudly) {
-    testpc::QueueKeys("ab");
-    testpc::QueueExtended(72);
+    testpc::QueueScript({testpc::Text("ab"), testpc::keys::Up});
     EXPECT_EQ(testpc::KeysLeft(), 4u);
     const std::uint8_t expected[] = {'a', 'b', 0, 72};
     for (const std::uint8_t byte : expected) {
@@ -30,8 +29,8 @@ TEST_F(TestBackEndTest, KeysComeInScriptOrderAndRunOutLoudly) {
 TEST_F(TestBackEndTest, AHeldBackKeyWaitsItsPollsWhileTheClockRuns) {
     testpc::SetClock({23, 59, 59, 98});
     testpc::SetClockStepPerPoll(1);
-    testpc::QueueKey('x', 3);
-    testpc::QueueKey('y', 2);
+    testpc::QueueScript({testpc::Text("x")}, 3);
+    testpc::QueueScript({testpc::Text("y")}, 2);
     for (int poll = 0; poll < 3; ++poll)
         EXPECT_FALSE(KeyPressed()) << poll;
     EXPECT_TRUE(KeyPressed());
@@ -47,8 +46,22 @@ TEST_F(TestBackEndTest, AHeldBackKeyWaitsItsPollsWhileTheClockRuns) {
     EXPECT_EQ(t.hundredth, 3);
 }
 
+TEST_F(TestBackEndTest, EveryKeyOfAHeldBackScriptWaitsButAScanCodeFollowsAtOnce) {
+    testpc::QueueScript({testpc::Text("ab"), testpc::keys::F5}, 2);
+    const std::uint8_t expected[] = {'a', 'b', 0};
+    for (const std::uint8_t byte : expected) {
+        EXPECT_FALSE(KeyPressed()) << int{byte};
+        EXPECT_FALSE(KeyPressed()) << int{byte};
+        EXPECT_TRUE(KeyPressed()) << int{byte};
+        EXPECT_EQ(ReadKey(), byte);
+    }
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 63);
+    EXPECT_EQ(testpc::KeysLeft(), 0u);
+}
+
 TEST_F(TestBackEndTest, ReadKeyTakesAHeldBackKeyAsABlockingReadWould) {
-    testpc::QueueKey('q', 100);
+    testpc::QueueScript({testpc::Text("q")}, 100);
     EXPECT_EQ(ReadKey(), 'q');
 }
 

@@ -2,16 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include "grid_test_support.h"
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "pc/grid_view.h"
 #include "platform/testing/test_pc.h"
+#include "platform/video_grid.h"
 
 namespace kelva {
 namespace {
 
 using namespace gridtest;
 
-class ConsoleTest : public PaintedScreenTest {
+// A PC whose BIOS gives these answers, with the console started as at program start.
+void StartPc(bool egaPresent, std::uint8_t videoMode) {
+    testpc::Reset();
+    testpc::SetEgaPresent(egaPresent);
+    testpc::SetVideoMode(videoMode);
+    ConsoleInit();
+}
+
+// A console at home on a grid painted so that every cell it touches shows.
+class ConsoleTest : public ::testing::Test {
   protected:
+    void SetUp() override {
+        testpc::Reset();
+        PaintGrid();
+    }
     void ExpectCursor(int column, int row) {
         EXPECT_EQ(ConsoleWhereX(), column);
         EXPECT_EQ(ConsoleWhereY(), row);
@@ -28,8 +46,8 @@ TEST_F(ConsoleTest, WritesAtTheCursorInTheCurrentAttribute) {
     ConsoleGotoXY(10, 4);
     ConsoleSetTextAttr(0x1E);
     ConsoleWrite("Hi");
-    EXPECT_EQ(RowChars(10, 4, 2), "Hi");
-    EXPECT_EQ(ReadAttr(11, 4), 0x1E);
+    EXPECT_EQ(TextIn(GridNow(), 10, 4, 2), "Hi");
+    EXPECT_EQ(AttrIn(GridNow(), 11, 4), 0x1E);
     EXPECT_EQ(ChangedCells(before), Rectangle(10, 4, 11, 4));
     ExpectCursor(12, 4);
 }
@@ -37,8 +55,8 @@ TEST_F(ConsoleTest, WritesAtTheCursorInTheCurrentAttribute) {
 TEST_F(ConsoleTest, TextPastColumn80WrapsToTheNextRow) {
     ConsoleGotoXY(79, 3);
     ConsoleWrite("ABCDE");
-    EXPECT_EQ(RowChars(79, 3, 2), "AB");
-    EXPECT_EQ(RowChars(1, 4, 3), "CDE");
+    EXPECT_EQ(TextIn(GridNow(), 79, 3, 2), "AB");
+    EXPECT_EQ(TextIn(GridNow(), 1, 4, 3), "CDE");
     ExpectCursor(4, 4);
 }
 
@@ -51,17 +69,17 @@ TEST_F(ConsoleTest, ALineEndOnTheLastRowScrollsTheScreen) {
         ASSERT_TRUE(std::equal(VideoGrid + CellOffset(1, row), VideoGrid + CellOffset(1, row + 1),
                                before.begin() + CellOffset(1, row + 1)))
             << row;
-    EXPECT_EQ(RowChars(1, 24, 4), "last");
-    EXPECT_EQ(ReadChar(5, 24), CharIn(before, 5, 25));
-    EXPECT_EQ(RowChars(1, 25, 80), std::string(80, ' '));
-    EXPECT_EQ(ReadAttr(80, 25), 0x1A);
+    EXPECT_EQ(TextIn(GridNow(), 1, 24, 4), "last");
+    EXPECT_EQ(CharIn(GridNow(), 5, 24), CharIn(before, 5, 25));
+    EXPECT_EQ(TextIn(GridNow(), 1, 25, 80), std::string(80, ' '));
+    EXPECT_EQ(AttrIn(GridNow(), 80, 25), 0x1A);
     ExpectCursor(1, 25);
 }
 
 TEST_F(ConsoleTest, WritingTheLastCellScrollsAtOnce) {
     ConsoleGotoXY(80, 25);
     ConsoleWrite("z");
-    EXPECT_EQ(ReadChar(80, 24), 'z');
+    EXPECT_EQ(CharIn(GridNow(), 80, 24), 'z');
     ExpectCursor(1, 25);
 }
 
