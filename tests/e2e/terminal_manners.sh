@@ -5,7 +5,8 @@
 #  - TERM=dumb (cannot place the cursor): the setup program is refused in one line with
 #    exit 1 before drawing anything, the terminal as it was;
 #  - NO_COLOR=1 on a terminal with colours: the setup program's screen is the monochrome
-#    one, cell for cell the screen it shows on a terminal without colours.
+#    one, cell for cell the screen it shows on a terminal without colours, and the
+#    viewer shows no colours either.
 #
 # Usage: bash terminal_manners.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
@@ -68,6 +69,16 @@ send Escape
 wait_for_end
 [[ $ended_code == 0 ]] || fail "NO_COLOR: exit code $ended_code"
 expect_terminal_usable "NO_COLOR"
+
+# The viewer takes the same rule from the terminal back end: the generator's screens
+# (made above) shown without colours.
+start_in_shell "TERM=xterm-256color NO_COLOR=1 '$bin/kelvarineview' --fast"
+wait_for 'Kelvarine'
+[[ -z $(styled_screen | colour_parameters) ]] || fail "NO_COLOR: the viewer shows colours"
+send q
+wait_for_end
+[[ $ended_code == 0 ]] || fail "NO_COLOR: the viewer ended with $ended_code"
+expect_terminal_usable "NO_COLOR viewer"
 
 # And without NO_COLOR the same terminal has its colours.
 start_in_shell "TERM=xterm-256color '$program'"

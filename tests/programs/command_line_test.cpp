@@ -1,4 +1,5 @@
-// The command lines of the real programs: help and version on standard output, anything
+// The command lines of the real programs (the generator, the setup program and the
+// viewer): help and version on standard output, anything
 // they do not take refused in one line on standard error, and in every case no file of
 // the folder touched and the terminal left in its mode.
 #include "common/scratch_dir.h"
@@ -259,6 +260,11 @@ std::vector<Case> Cases() {
                          Expect::Refusal,
                          "unexpected argument 'news.asc'"});
         cases.push_back({"HelpAfterAFile", program, {"news.ans", "-h"}, Expect::Help, ""});
+        cases.push_back({"UnknownOptionAfterAFile",
+                         program,
+                         {"news.ans", "--bogus"},
+                         Expect::Refusal,
+                         "unknown option '--bogus'"});
     }
     return cases;
 }
