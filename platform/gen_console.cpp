@@ -14,7 +14,7 @@ namespace {
 struct GenConsoleState {
     int fd = STDERR_FILENO;
     bool cursor = false;    // the terminal clears and places the cursor
-    int colours = 0;        // colours the console uses: 0, 8 or 16
+    int colors = 0;         // colours the console uses: 0, 8 or 16
     bool bold = false;      // 8 colours: bold is on for a bright colour
     bool lineBegun = false; // plain: text stands on the current line
     bool colored = false;   // a colour was set that the finish must undo
@@ -59,7 +59,7 @@ std::string StringOf(const char* name) {
 
 // Reads what the terminal of `termType` can do. The description stays loaded until the
 // finish, since tputs takes its padding rules from it.
-void ReadAbilities(const char* termType, bool colourWanted) {
+void ReadAbilities(const char* termType, bool colorWanted) {
     if (LoadTerminfo(termType, Console.fd) != TerminfoLoad::Loaded) {
         return;
     }
@@ -69,21 +69,21 @@ void ReadAbilities(const char* termType, bool colourWanted) {
     Console.setaf = StringOf("setaf");
     Console.sgr0 = StringOf("sgr0");
     Console.boldOn = StringOf("bold");
-    const int colours = TerminfoNumber("colors");
-    if (Console.cursor && colourWanted && !Console.setaf.empty() && !Console.sgr0.empty() &&
-        colours >= 8) {
-        Console.colours = colours >= 16 ? 16 : 8;
+    const int colors = TerminfoNumber("colors");
+    if (Console.cursor && colorWanted && !Console.setaf.empty() && !Console.sgr0.empty() &&
+        colors >= 8) {
+        Console.colors = colors >= 16 ? 16 : 8;
     }
 }
 
 } // namespace
 
-void GenConsoleInitOn(int fd, const char* termType, bool colourWanted) {
+void GenConsoleInitOn(int fd, const char* termType, bool colorWanted) {
     UnloadTerminfo();
     Console = GenConsoleState{};
     Console.fd = fd;
     if (termType != nullptr) {
-        ReadAbilities(termType, colourWanted);
+        ReadAbilities(termType, colorWanted);
     }
 }
 
@@ -91,7 +91,7 @@ void GenConsoleInit() {
     UnloadTerminfo();
     Console = GenConsoleState{};
     if (::isatty(STDERR_FILENO) == 1) {
-        ReadAbilities(nullptr, !NoColourWanted());
+        ReadAbilities(nullptr, !NoColorWanted());
     }
 }
 
@@ -109,11 +109,11 @@ void GenGotoXY(int column, int row) {
 }
 
 void GenSetColor(int color) {
-    if (Console.colours == 0) return;
+    if (Console.colors == 0) return;
     color &= 15;
     const int base = AnsiColorOfPc[color & 7];
     const bool bright = color >= 8;
-    if (Console.colours == 16) {
+    if (Console.colors == 16) {
         EmitTerminfo(TerminfoFormat(Console.setaf.c_str(), bright ? base + 8 : base));
     } else {
         // Eight colours: a bright one is the base colour in bold, and only the normal

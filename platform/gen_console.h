@@ -14,7 +14,7 @@ namespace kelva {
 void GenConsoleInit();
 // The same on a descriptor of the caller's choice (for tests): `termType` null means
 // plain lines, otherwise the terminal of that type; `colourWanted` false: no colours.
-void GenConsoleInitOn(int fd, const char* termType, bool colourWanted);
+void GenConsoleInitOn(int fd, const char* termType, bool colorWanted);
 
 // Clears the screen and homes the cursor (plain: nothing to clear).
 void GenClearScreen();

@@ -52,7 +52,7 @@ void SendTerminfo(const char* value, int (*put)(int), int affectedLines) {
     }
 }
 
-bool NoColourWanted() {
+bool NoColorWanted() {
     const char* value = std::getenv("NO_COLOR");
     return value != nullptr && *value != '\0';
 }

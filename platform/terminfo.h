@@ -32,6 +32,6 @@ std::string TerminfoFormat(const char* value, int p1, int p2 = 0);
 void SendTerminfo(const char* value, int (*put)(int), int affectedLines = 1);
 
 // The user asked for no colour: NO_COLOR is set and not empty.
-bool NoColourWanted();
+bool NoColorWanted();
 
 } // namespace kelva

@@ -11,7 +11,7 @@ constexpr std::uint8_t Esc = 27;
 constexpr int RowBytes = ScreenColumns * 2;
 
 // ANSI numbers its colours red, green, yellow first; the PC numbers blue, green, cyan.
-constexpr std::uint8_t PcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint8_t PcColorOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The PC's way: reverse swaps the colour bits and leaves the intensity bit where it is,
 // so a bright foreground becomes a dark background (there is no bright background).
@@ -94,11 +94,11 @@ void SetGraphics(AnsiScreen& s) {
         } else if (p == 27) {
             s.reverse = false;
         } else if (p >= 30 && p <= 37) {
-            s.foreground = PcColourOfAnsi[p - 30];
+            s.foreground = PcColorOfAnsi[p - 30];
         } else if (p == 39) {
             s.foreground = 7;
         } else if (p >= 40 && p <= 47) {
-            s.background = PcColourOfAnsi[p - 40];
+            s.background = PcColorOfAnsi[p - 40];
         } else if (p == 49) {
             s.background = 0;
         }

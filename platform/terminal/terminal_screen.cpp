@@ -24,7 +24,7 @@ struct TerminalState {
     SCREEN* screen = nullptr;
     std::FILE* in = nullptr;
     std::FILE* out = nullptr;
-    ColourScheme colours = ColourScheme::None;
+    ColorScheme colors = ColorScheme::None;
     Glyph glyphs[256] = {};
     // The grid as the terminal shows it since the last frame.
     std::uint8_t shown[ScreenBytes] = {};
@@ -89,21 +89,21 @@ const char* CursorStyleSequence() {
     return nullptr;
 }
 
-void SetUpColours() {
+void SetUpColors() {
     // NO_COLOR: the screen of a terminal without colours.
-    const bool hasColours = !NoColourWanted() && has_colors() && start_color() == OK;
+    const bool hasColors = !NoColorWanted() && has_colors() && start_color() == OK;
     // Every cell has a pair of its own, so pair 0 can be the terminal's own colours: what
     // lies beyond the 80 x 25 cells looks like the rest of the terminal, and the reset
     // that ends each frame is the shorter one.
-    if (hasColours) {
+    if (hasColors) {
         use_default_colors();
     }
-    Terminal.colours =
-        ChooseColourScheme(hasColours, hasColours ? COLORS : 0, hasColours ? COLOR_PAIRS : 0);
-    const int pairs = PairCount(Terminal.colours);
+    Terminal.colors =
+        ChooseColorScheme(hasColors, hasColors ? COLORS : 0, hasColors ? COLOR_PAIRS : 0);
+    const int pairs = PairCount(Terminal.colors);
     for (int pair = 1; pair <= pairs; ++pair) {
-        const PairColours colours = ColoursOfPair(Terminal.colours, pair);
-        init_pair(static_cast<short>(pair), colours.fg, colours.bg);
+        const PairColors colors = ColorsOfPair(Terminal.colors, pair);
+        init_pair(static_cast<short>(pair), colors.fg, colors.bg);
     }
 }
 
@@ -117,7 +117,7 @@ void DefineMissingKeys() {
 
 void DrawCell(int cell) {
     const std::uint8_t ch = VideoGrid[cell * 2];
-    const CellStyle style = StyleOfAttr(Terminal.colours, VideoGrid[cell * 2 + 1]);
+    const CellStyle style = StyleOfAttr(Terminal.colors, VideoGrid[cell * 2 + 1]);
     const Glyph& glyph = Terminal.glyphs[ch];
     const wchar_t text[2] = {style.blank ? L' ' : glyph.ch, L'\0'};
     const attr_t attrs = style.attrs | (glyph.altCharset && !style.blank ? A_ALTCHARSET : 0);
@@ -210,12 +210,12 @@ void AppendGlyph(std::string& text, wchar_t ch) {
 
 // The terminal's sequences for a cell attribute, from the normal rendition.
 void SendStyle(std::uint8_t attr) {
-    const CellStyle style = StyleOfAttr(Terminal.colours, attr);
+    const CellStyle style = StyleOfAttr(Terminal.colors, attr);
     SendCapability(Capability("sgr0"));
-    if (Terminal.colours != ColourScheme::None) {
-        const PairColours colours = ColoursOfPair(Terminal.colours, style.pair);
-        SendCapability(TerminfoFormat(Capability("setaf"), colours.fg).c_str());
-        SendCapability(TerminfoFormat(Capability("setab"), colours.bg).c_str());
+    if (Terminal.colors != ColorScheme::None) {
+        const PairColors colors = ColorsOfPair(Terminal.colors, style.pair);
+        SendCapability(TerminfoFormat(Capability("setaf"), colors.fg).c_str());
+        SendCapability(TerminfoFormat(Capability("setab"), colors.bg).c_str());
     }
     const struct {
         attr_t attr;
@@ -253,7 +253,7 @@ void SendScreenText() {
                 lastAttr = attr;
             }
             const Glyph& glyph = Terminal.glyphs[VideoGrid[offset]];
-            if (StyleOfAttr(Terminal.colours, attr).blank) {
+            if (StyleOfAttr(Terminal.colors, attr).blank) {
                 text += ' ';
             } else if (glyph.altCharset) {
                 text += glyph.plain;
@@ -307,7 +307,7 @@ TerminalFault OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) 
     // The default makes Esc take a second to arrive.
     set_escdelay(25);
     curs_set(0);
-    SetUpColours();
+    SetUpColors();
     DefineMissingKeys();
     for (int byte = 0; byte < 256; ++byte) {
         Terminal.glyphs[byte] = GlyphOf(static_cast<std::uint8_t>(byte), ShowsInOneCell);
@@ -346,8 +346,8 @@ bool TerminalOpen() {
     return Terminal.screen != nullptr;
 }
 
-ColourScheme TerminalColours() {
-    return Terminal.colours;
+ColorScheme TerminalColors() {
+    return Terminal.colors;
 }
 
 void PresentFrame() {

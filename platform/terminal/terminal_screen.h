@@ -27,7 +27,7 @@ TerminalFault OpenTerminal(std::FILE* in, std::FILE* out, const char* termType);
 // The one line that tells the user what is wrong, and what to use instead.
 std::string TerminalFaultMessage(const char* program, TerminalFault fault, const char* termType);
 bool TerminalOpen();
-ColourScheme TerminalColours();
+ColorScheme TerminalColors();
 
 // Shows what changed in the video grid since the last frame, places the cursor at the
 // text console's cursor in its shape, and sends it all.

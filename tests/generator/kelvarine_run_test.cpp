@@ -83,7 +83,7 @@ TEST_F(KelvarineRunTest, OnATerminalTheConsoleIsDrawnWithTheTerminalsSequences) 
     EXPECT_EQ(console.substr(console.size() - last.size()), last);
 }
 
-bool HasColour(const std::string& console) {
+bool HasColor(const std::string& console) {
     for (std::size_t at = console.find("\x1b["); at != std::string::npos;
          at = console.find("\x1b[", at + 1)) {
         std::size_t end = at + 2;
@@ -99,7 +99,7 @@ struct ConsoleCase {
     const char* title;
     std::vector<std::string> environment;
     bool cursor; // cleared and placed
-    bool colour;
+    bool color;
 };
 
 void PrintTo(const ConsoleCase& c, std::ostream* os) {
@@ -120,7 +120,7 @@ TEST_P(KelvarineConsoleTest, UsesWhatTheTerminalHas) {
     const std::string& console = run.standardError;
     EXPECT_EQ(console.find("$<"), std::string::npos) << console;
     EXPECT_EQ(console.find("\x1b[3;2H") != std::string::npos, c.cursor) << console;
-    EXPECT_EQ(HasColour(console), c.colour) << console;
+    EXPECT_EQ(HasColor(console), c.color) << console;
     if (!c.cursor) {
         // The log's plain lines, as the terminal turns each line end into CR LF.
         std::string lines;
@@ -132,10 +132,10 @@ TEST_P(KelvarineConsoleTest, UsesWhatTheTerminalHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, KelvarineConsoleTest,
-    ::testing::Values(ConsoleCase{"Colours", {}, true, true},
+    ::testing::Values(ConsoleCase{"Colors", {}, true, true},
                       ConsoleCase{"NoColor", {"NO_COLOR=1"}, true, false},
                       ConsoleCase{"EmptyNoColorIsNotSet", {"NO_COLOR="}, true, true},
-                      ConsoleCase{"Vt100HasNoColours", {"TERM=vt100"}, true, false},
+                      ConsoleCase{"Vt100HasNoColors", {"TERM=vt100"}, true, false},
                       ConsoleCase{"DumbGetsPlainLines", {"TERM=dumb"}, false, false},
                       ConsoleCase{
                           "UnknownTypeGetsPlainLines", {"TERM=no-such-terminal"}, false, false}),

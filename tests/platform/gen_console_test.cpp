@@ -11,9 +11,9 @@ class GenConsoleTest : public testing::ScratchDirTest {
   protected:
     // Runs the console calls on a file and gives what they wrote.
     // `termType` null: not a terminal.
-    std::string Capture(const char* termType, bool colourWanted, void (*calls)()) {
+    std::string Capture(const char* termType, bool colorWanted, void (*calls)()) {
         const int fd = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        GenConsoleInitOn(fd, termType, colourWanted);
+        GenConsoleInitOn(fd, termType, colorWanted);
         calls();
         GenConsoleFinish();
         ::close(fd);
@@ -40,7 +40,7 @@ const std::string PlainLines = "\xE2\x94\x80[Kelvarine\nred\nReady !!\n";
 struct TerminalCase {
     const char* title;
     const char* term; // null: not a terminal
-    bool colourWanted;
+    bool colorWanted;
     std::string expected;
 };
 
@@ -53,32 +53,32 @@ class GenConsoleOnTerminals : public GenConsoleTest,
 // cup ($<50>, $<5>), which must never show; dumb cannot place the cursor.
 TEST_P(GenConsoleOnTerminals, SendsWhatTheTerminalHas) {
     const TerminalCase& c = GetParam();
-    EXPECT_EQ(Capture(c.term, c.colourWanted, Sample), c.expected);
+    EXPECT_EQ(Capture(c.term, c.colorWanted, Sample), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, GenConsoleOnTerminals,
-    ::testing::Values(TerminalCase{"SixteenColours", "xterm-256color", true,
+    ::testing::Values(TerminalCase{"SixteenColors", "xterm-256color", true,
                                    "\x1b[H\x1b[2J"
                                    "\x1b[94m\xE2\x94\x80["
                                    "\x1b[93mKelvarine\r\n"
                                    "\x1b[31mred"
                                    "\x1b[3;2H\x1b[97mReady !!\r\n"
                                    "\x1b[10;1H\x1b(B\x1b[m"},
-                      TerminalCase{"EightColoursBrightIsBold", "xterm", true,
+                      TerminalCase{"EightColorsBrightIsBold", "xterm", true,
                                    "\x1b[H\x1b[2J"
                                    "\x1b[1m\x1b[34m\xE2\x94\x80["
                                    "\x1b[33mKelvarine\r\n"
                                    "\x1b(B\x1b[m\x1b[31mred"
                                    "\x1b[3;2H\x1b[1m\x1b[37mReady !!\r\n"
                                    "\x1b[10;1H\x1b(B\x1b[m"},
-                      TerminalCase{"NoColourWanted", "xterm-256color", false,
+                      TerminalCase{"NoColorWanted", "xterm-256color", false,
                                    "\x1b[H\x1b[2J"
                                    "\xE2\x94\x80[Kelvarine\r\n"
                                    "red"
                                    "\x1b[3;2HReady !!\r\n"
                                    "\x1b[10;1H"},
-                      TerminalCase{"NoColoursAndPadding", "vt100", true,
+                      TerminalCase{"NoColorsAndPadding", "vt100", true,
                                    "\x1b[H\x1b[J"
                                    "\xE2\x94\x80[Kelvarine\r\n"
                                    "red"

@@ -99,7 +99,7 @@ bool Contains(const std::string& text, const std::string& part) {
 
 // The colour parameters of every SGR sequence in the output, listed: 30-38, 40-48 and
 // 90-107, not 39 and 49 (the terminal's own colours).
-std::string ColourParameters(const std::string& output) {
+std::string ColorParameters(const std::string& output) {
     std::string found;
     for (std::size_t at = output.find("\x1b["); at != std::string::npos;
          at = output.find("\x1b[", at + 1)) {
@@ -157,7 +157,7 @@ class TerminalBackEnd : public testing::Test {
     }
 };
 
-TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
+TEST_F(TerminalBackEnd, CellsColorsBoxesCursorAndKeys) {
     TmuxTerminal terminal;
     WaitForScene(terminal);
     const auto screen = terminal.Screen();
@@ -174,11 +174,11 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
         int fg;
         int bg;
         bool blink;
-    } colours[] = {
+    } colors[] = {
         {2, 3, 11, 4, false}, {3, 4, 11, 4, false}, {4, 6, 11, 4, false}, {6, 3, 15, 1, false},
         {6, 5, 15, 1, false}, {7, 3, 10, 0, true},  {7, 7, 10, 0, true},  {8, 3, 0, 7, false},
     };
-    for (const auto& c : colours) {
+    for (const auto& c : colors) {
         const pty::ScreenCell& cell = screen[c.row - 1][c.column - 1];
         EXPECT_EQ(cell.fg, c.fg) << "row " << c.row << " column " << c.column;
         EXPECT_EQ(cell.bg, c.bg) << "row " << c.row << " column " << c.column;
@@ -300,7 +300,7 @@ TEST_P(MonochromeTerminal, ShowsTheMonochromeScreen) {
     EXPECT_FALSE(Contains(terminal.Text(), "$<")) << terminal.Text();
     EXPECT_FALSE(Contains(terminal.RawOutput(), "$<"));
     // No colour was ever asked of the terminal.
-    EXPECT_EQ(ColourParameters(terminal.RawOutput()), "");
+    EXPECT_EQ(ColorParameters(terminal.RawOutput()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal,
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal,
                              return std::string(info.param.title);
                          });
 
-TEST_F(TerminalBackEnd, AnEmptyNoColorLeavesTheColours) {
+TEST_F(TerminalBackEnd, AnEmptyNoColorLeavesTheColors) {
     TmuxTerminal terminal({.environment = "NO_COLOR="});
     WaitForScene(terminal);
     const auto screen = terminal.Screen();
