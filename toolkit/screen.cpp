@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/pc.h"
 #include "platform/video_grid.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr std::uint8_t MonoMode = 7;
 constexpr std::uint16_t MonoSegment = 0xB000;
-constexpr std::uint16_t ColourSegment = 0xB800;
+constexpr std::uint16_t ColorSegment = 0xB800;
 
 constexpr std::uint16_t CgaStatusPort = 0x3DA;
 constexpr std::uint8_t InRetrace = 0x01;       // display disabled: a retrace is under way
@@ -77,19 +78,15 @@ void CopyCells(std::uint8_t* target, const std::uint8_t* source, int bytes) {
 void InitVideo() {
     const std::uint8_t mode = BiosVideoMode();
     VideoInfo.IsMono = mode == MonoMode;
-    VideoInfo.VideoSegment = VideoInfo.IsMono ? MonoSegment : ColourSegment;
+    VideoInfo.VideoSegment = VideoInfo.IsMono ? MonoSegment : ColorSegment;
     VideoInfo.SnowCheck = false;
 }
 
-std::uint8_t MakeAttr(int fg, int bg) {
-    return static_cast<std::uint8_t>(bg << 4 | fg);
-}
-
-void WriteAt(int column, int row, int fg, int bg, const std::string& text) {
+void WriteAt(int column, int row, int fg, int bg, std::string_view text) {
     PutText(column, row, MakeAttr(fg, bg), text);
 }
 
-void PutText(int column, int row, std::uint8_t attr, const std::string& text) {
+void PutText(int column, int row, std::uint8_t attr, std::string_view text) {
     int offset = CellOffset(column, row);
     for (const char ch : text) {
         if (OnGrid(offset))
@@ -101,7 +98,7 @@ void PutText(int column, int row, std::uint8_t attr, const std::string& text) {
     }
 }
 
-void PutChars(int column, int row, const std::string& text) {
+void PutChars(int column, int row, std::string_view text) {
     int offset = CellOffset(column, row);
     for (const char ch : text) {
         if (OnGrid(offset)) GridAccess([&] { VideoGrid[offset] = static_cast<std::uint8_t>(ch); });
@@ -115,6 +112,10 @@ void PutAttrs(int column, int row, std::uint8_t attr, std::uint16_t count) {
         if (OnGrid(offset)) GridAccess([&] { VideoGrid[offset + 1] = attr; });
         offset += 2;
     }
+}
+
+void SetCellAttr(int column, int row, std::uint8_t attr) {
+    PutAttrs(column, row, attr, 1);
 }
 
 void CopyFromVideo(int column, int row, std::uint8_t* buffer, int count) {

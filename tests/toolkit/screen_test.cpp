@@ -69,7 +69,17 @@ TEST_F(ScreenTest, PutCharsKeepsAttributesAndPutAttrsKeepsCharacters) {
     EXPECT_EQ(ChangedCells(before).size(), 6u);
 }
 
-TEST_F(ScreenTest, PutAttrsWith85CellsColoursTheFirstFiveOfTheNextRow) {
+TEST_F(ScreenTest, SetCellAttrRecolorsOneCellAndNothingOffTheScreen) {
+    const Grid before = GridNow();
+    SetCellAttr(80, 25, 0x8E);
+    SetCellAttr(1, 26, 0x4F); // the first cell past the grid
+    SetCellAttr(0, 1, 0x4F);  // the cell before it
+    EXPECT_EQ(ChangedCells(before), (std::set<Cell>{{80, 25}}));
+    EXPECT_EQ(ReadAttr(80, 25), 0x8E);
+    EXPECT_EQ(ReadChar(80, 25), CharIn(before, 80, 25));
+}
+
+TEST_F(ScreenTest, PutAttrsWith85CellsColorsTheFirstFiveOfTheNextRow) {
     const Grid before = GridNow();
     PutAttrs(1, 2, 0x4F, 85);
     std::set<Cell> expected = Rectangle(1, 2, 80, 2);
@@ -98,7 +108,7 @@ TEST_F(ScreenTest, EmptyRectanglesWriteNothing) {
     EXPECT_EQ(GridNow(), before);
 }
 
-TEST_F(ScreenTest, FillAttrColoursOnlyTheRectangle) {
+TEST_F(ScreenTest, FillAttrColorsOnlyTheRectangle) {
     const Grid before = GridNow();
     FillAttr(3, 4, 6, 5, 15, 4);
     EXPECT_EQ(ChangedCells(before), Rectangle(3, 4, 6, 5));
@@ -154,7 +164,7 @@ TEST_F(ScreenTest, WritesStopAtTheEndOfTheGrid) {
     EXPECT_EQ(back[2], 0); // nothing beyond the grid to copy
 }
 
-TEST(InitVideoTest, Mode7IsMonochromeEveryOtherModeIsColour) {
+TEST(InitVideoTest, Mode7IsMonochromeEveryOtherModeIsColor) {
     const struct {
         std::uint8_t mode;
         std::uint16_t segment;
