@@ -267,6 +267,20 @@ TEST_F(NewsFileTest, TwoSavesAtOnceLeaveOneWholeResult) {
     EXPECT_TRUE(result == firstResult) << "the news file is a mix of the two saves";
 }
 
+TEST_F(NewsFileTest, AFifoNamedLikeTheCopyIsRefusedAtOnceAndTheNewsFileKept) {
+    const std::string old = CrLfLines(OldLines(48));
+    WriteFileBytes("Kelva.txt", old);
+    ASSERT_EQ(::mkfifo("KELVA1.TXT", 0644), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(2); // ends a save that would wait on the FIFO
+            ReplaceNewsPage(1, NewPage());
+        },
+        ::testing::ExitedWithCode(5), "^Runtime error 5 at create KELVA1\\.TXT\\.\n$");
+    EXPECT_EQ(ReadFileBytes("Kelva.txt"), old);
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA1.TXT", "Kelva.txt"}));
+}
+
 TEST_F(NewsFileTest, AMissingNewsFileEndsTheSaveWithError2) {
     EXPECT_EXIT(ReplaceNewsPage(1, NewPage()), ::testing::ExitedWithCode(2),
                 "^Runtime error 2 at open KELVA\\.TXT\\.\n$");
