@@ -53,10 +53,17 @@ section_programs() {
   rows_from programs_bench
 }
 
+# The viewer: --text on the generator's 10,000-page ANSI screen file against iconv of
+# the same file, and its peak memory at 1,000, 10,000 and 40,000 pages.
+section_viewer() {
+  rows_from viewer_bench
+}
+
 echo "Running the benchmarks (two minutes or so)..."
 section_files
 section_terminal
 section_programs
+section_viewer
 
 echo
 printf '%-52s %-34s %s\n' "What" "Measured" "Goal"

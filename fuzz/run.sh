@@ -11,7 +11,7 @@ root=$(pwd)
 seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 [[ $build = /* ]] || build="$root/$build" # the targets move into a scratch folder of their own
-targets=(line_reader config replace_page page_loop field_editor)
+targets=(line_reader config replace_page page_loop field_editor ansi_screen)
 
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKELVA_FUZZ=ON -DKELVA_TESTS=OFF \

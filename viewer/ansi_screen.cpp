@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/colors.h"
+
 namespace kelva {
 
 namespace {
@@ -11,7 +13,8 @@ constexpr std::uint8_t Esc = 27;
 constexpr int RowBytes = ScreenColumns * 2;
 
 // ANSI numbers its colours red, green, yellow first; the PC numbers blue, green, cyan.
-constexpr std::uint8_t PcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint8_t PcColorOfAnsi[8] = {Black, Red,     Green, Brown,
+                                           Blue,  Magenta, Cyan,  LightGray};
 
 // The PC's way: reverse swaps the colour bits and leaves the intensity bit where it is,
 // so a bright foreground becomes a dark background (there is no bright background).
@@ -76,8 +79,8 @@ void SetGraphics(AnsiScreen& s) {
     for (int i = 0; i < count; ++i) {
         const unsigned p = s.parameters[i];
         if (p == 0) {
-            s.foreground = 7;
-            s.background = 0;
+            s.foreground = LightGray;
+            s.background = Black;
             s.bright = s.blink = s.reverse = s.concealed = false;
         } else if (p == 1) {
             s.bright = true;
@@ -94,13 +97,13 @@ void SetGraphics(AnsiScreen& s) {
         } else if (p == 27) {
             s.reverse = false;
         } else if (p >= 30 && p <= 37) {
-            s.foreground = PcColourOfAnsi[p - 30];
+            s.foreground = PcColorOfAnsi[p - 30];
         } else if (p == 39) {
-            s.foreground = 7;
+            s.foreground = LightGray;
         } else if (p >= 40 && p <= 47) {
-            s.background = PcColourOfAnsi[p - 40];
+            s.background = PcColorOfAnsi[p - 40];
         } else if (p == 49) {
-            s.background = 0;
+            s.background = Black;
         }
     }
     UpdateAttribute(s);
@@ -247,7 +250,25 @@ AnsiFeedResult FeedAnsi(AnsiScreen& s, std::string_view bytes) {
             if (byte >= 0x30 && byte <= 0x7E) continue;
         }
         if (byte >= 0x20) {
-            DrawChar(s, byte);
+            // Text comes in runs: the cells of a run up to column 79 go in one loop.
+            std::uint8_t* cell = s.cells + CellOffset(s.column, s.row);
+            const std::uint8_t attribute = s.attribute;
+            cell[0] = byte;
+            cell[1] = attribute;
+            if (s.column == ScreenColumns) {
+                if (s.lineWrap) {
+                    s.column = 1;
+                    LineFeed(s);
+                }
+                continue;
+            }
+            ++s.column;
+            while (i < size && data[i] >= 0x20 && s.column < ScreenColumns) {
+                cell += 2;
+                cell[0] = data[i++];
+                cell[1] = attribute;
+                ++s.column;
+            }
             continue;
         }
         switch (byte) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colors.h"
 #include "platform/video_grid.h"
 
 namespace kelva {
@@ -42,8 +43,8 @@ struct AnsiScreen {
     bool lineWrap = true;
 
     // Colours as the sequences set them, and the attribute they give.
-    std::uint8_t foreground = 7; // PC colour 0-7
-    std::uint8_t background = 0; // PC colour 0-7
+    std::uint8_t foreground = LightGray; // PC colour 0-7
+    std::uint8_t background = Black;     // PC colour 0-7
     bool bright = false;
     bool blink = false;
     bool reverse = false;

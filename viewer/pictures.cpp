@@ -36,8 +36,17 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
 } // namespace
 
 bool ScreenIsBlank(const std::uint8_t* cells) {
-    for (int i = 0; i < ScreenBytes; i += 2)
-        if (!ShowsBlank(cells[i]) || (cells[i + 1] & 0x70) != 0) return false;
+    // Four cells at a time for the common case, blanks (20h) on black; a screen file
+    // clears its screens often, so this runs for every clear.
+    constexpr std::uint64_t Mask = 0x70FF70FF70FF70FFull;
+    constexpr std::uint64_t Blanks = 0x0020002000200020ull;
+    for (int i = 0; i < ScreenBytes; i += 8) {
+        std::uint64_t four;
+        std::memcpy(&four, cells + i, sizeof four);
+        if ((four & Mask) == Blanks) continue;
+        for (int j = i; j < i + 8; j += 2)
+            if (!ShowsBlank(cells[j]) || (cells[j + 1] & 0x70) != 0) return false;
+    }
     return true;
 }
 
@@ -51,6 +60,11 @@ bool TakePicture(PictureRecord& record, const std::uint8_t* cells) {
 
 void AppendPictureText(std::string& out, const std::uint8_t* cells) {
     const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
+    // Room for the longest picture (three bytes a glyph) and four bytes of slack, as
+    // every glyph is copied four bytes wide; cut back to what was written at the end.
+    const std::size_t start = out.size();
+    out.resize(start + ScreenRows * (ScreenColumns * 3 + 1) + 4);
+    char* at = out.data() + start;
     for (int row = 1; row <= ScreenRows; ++row) {
         const std::uint8_t* line = cells + CellOffset(1, row);
         int length = ScreenColumns;
@@ -58,10 +72,12 @@ void AppendPictureText(std::string& out, const std::uint8_t* cells) {
             --length;
         for (int column = 0; column < length; ++column) {
             const Utf8Glyph& glyph = glyphs[line[2 * column]];
-            out.append(glyph.bytes, glyph.length);
+            std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
+            at += glyph.length;
         }
-        out += '\n';
+        *at++ = '\n';
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 } // namespace kelva

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <sys/mman.h>
 
 #include <ansilove.h>
@@ -13,8 +14,47 @@ namespace kelva {
 
 namespace {
 
+#define KELVA_STRING(x) #x
+#define KELVA_SONAME(major) "libansilove.so." KELVA_STRING(major)
+
+// The picture library, and the graphics libraries under it, are loaded only when
+// pictures are made: playing and --text stay small without them.
+struct AnsiloveCalls {
+    decltype(&ansilove_init) init = nullptr;
+    decltype(&ansilove_binary) binary = nullptr;
+    decltype(&ansilove_error) error = nullptr;
+    decltype(&ansilove_clean) clean = nullptr;
+};
+
+template <typename Call> void Find(void* library, const char* name, Call& call) {
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    if (call == nullptr) {
+        std::fprintf(stderr, "kelvarineview: %s lacks %s\n", KELVA_SONAME(ANSILOVE_VERSION_MAJOR),
+                     name);
+        std::exit(1);
+    }
+}
+
+const AnsiloveCalls& Ansilove() {
+    static const AnsiloveCalls calls = [] {
+        void* library = dlopen(KELVA_SONAME(ANSILOVE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            std::fprintf(stderr, "kelvarineview: pictures need libansilove: %s\n", dlerror());
+            std::exit(1);
+        }
+        AnsiloveCalls found;
+        Find(library, "ansilove_init", found.init);
+        Find(library, "ansilove_binary", found.binary);
+        Find(library, "ansilove_error", found.error);
+        Find(library, "ansilove_clean", found.clean);
+        return found;
+    }();
+    return calls;
+}
+
 [[noreturn]] void PictureFailed(ansilove_ctx& context) {
-    std::fprintf(stderr, "kelvarineview: cannot draw the picture: %s\n", ansilove_error(&context));
+    std::fprintf(stderr, "kelvarineview: cannot draw the picture: %s\n",
+                 Ansilove().error(&context));
     std::exit(1);
 }
 
@@ -29,9 +69,10 @@ std::string PngOfScreen(const std::uint8_t* cells) {
         binary[i + 1] = cells[i + 1] & 0x7F;
     }
 
+    const AnsiloveCalls& library = Ansilove();
     ansilove_ctx context;
     ansilove_options options;
-    if (ansilove_init(&context, &options) != 0) PictureFailed(context);
+    if (library.init(&context, &options) != 0) PictureFailed(context);
     options.columns = ScreenColumns;
     options.font = ANSILOVE_FONT_CP437;
     options.bits = 8;
@@ -41,7 +82,7 @@ std::string PngOfScreen(const std::uint8_t* cells) {
     context.buffer = binary;
     context.length = sizeof binary;
     context.maplen = 0;
-    const int drawn = ansilove_binary(&context, &options);
+    const int drawn = library.binary(&context, &options);
     context.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
     context.length = 0;
     if (drawn != 0 || context.png.buffer == nullptr || context.png.length <= 0) {
@@ -49,7 +90,7 @@ std::string PngOfScreen(const std::uint8_t* cells) {
     }
     std::string png(reinterpret_cast<const char*>(context.png.buffer),
                     static_cast<std::size_t>(context.png.length));
-    ansilove_clean(&context);
+    library.clean(&context);
     return png;
 }
 

@@ -158,7 +158,7 @@ void EndProgram(int code) {
 }
 
 std::uint8_t BiosVideoMode() {
-    return TerminalOpen() && TerminalColours() == ColourScheme::None ? 7 : 3;
+    return TerminalOpen() && TerminalColors() == ColorScheme::None ? 7 : 3;
 }
 
 // A VGA in its 25-row text mode answers rows - 1.

@@ -24,7 +24,7 @@ struct TerminalState {
     SCREEN* screen = nullptr;
     std::FILE* in = nullptr;
     std::FILE* out = nullptr;
-    ColourScheme colours = ColourScheme::None;
+    ColorScheme colors = ColorScheme::None;
     Glyph glyphs[256] = {};
     // The grid as the terminal shows it since the last frame.
     std::uint8_t shown[ScreenBytes] = {};
@@ -70,20 +70,20 @@ const char* CursorStyleSequence() {
     return nullptr;
 }
 
-void SetUpColours() {
-    const bool hasColours = has_colors() && start_color() == OK;
+void SetUpColors() {
+    const bool hasColors = has_colors() && start_color() == OK;
     // Every cell has a pair of its own, so pair 0 can be the terminal's own colours: what
     // lies beyond the 80 x 25 cells looks like the rest of the terminal, and the reset
     // that ends each frame is the shorter one.
-    if (hasColours) {
+    if (hasColors) {
         use_default_colors();
     }
-    Terminal.colours =
-        ChooseColourScheme(hasColours, hasColours ? COLORS : 0, hasColours ? COLOR_PAIRS : 0);
-    const int pairs = PairCount(Terminal.colours);
+    Terminal.colors =
+        ChooseColorScheme(hasColors, hasColors ? COLORS : 0, hasColors ? COLOR_PAIRS : 0);
+    const int pairs = PairCount(Terminal.colors);
     for (int pair = 1; pair <= pairs; ++pair) {
-        const PairColours colours = ColoursOfPair(Terminal.colours, pair);
-        init_pair(static_cast<short>(pair), colours.fg, colours.bg);
+        const PairColors colors = ColorsOfPair(Terminal.colors, pair);
+        init_pair(static_cast<short>(pair), colors.fg, colors.bg);
     }
 }
 
@@ -102,7 +102,7 @@ void DefineMissingKeys() {
 
 void DrawCell(int cell) {
     const std::uint8_t ch = VideoGrid[cell * 2];
-    const CellStyle style = StyleOfAttr(Terminal.colours, VideoGrid[cell * 2 + 1]);
+    const CellStyle style = StyleOfAttr(Terminal.colors, VideoGrid[cell * 2 + 1]);
     const Glyph& glyph = Terminal.glyphs[ch];
     const wchar_t text[2] = {style.blank ? L' ' : glyph.ch, L'\0'};
     const attr_t attrs = style.attrs | (glyph.altCharset && !style.blank ? A_ALTCHARSET : 0);
@@ -201,16 +201,16 @@ void AppendCapability(std::string& text, const char* name) {
 
 // The terminal's sequence for a cell attribute, from the normal rendition.
 std::string StyleSequence(std::uint8_t attr) {
-    const CellStyle style = StyleOfAttr(Terminal.colours, attr);
+    const CellStyle style = StyleOfAttr(Terminal.colors, attr);
     std::string sequence;
     AppendCapability(sequence, "sgr0");
-    if (Terminal.colours != ColourScheme::None) {
-        const PairColours colours = ColoursOfPair(Terminal.colours, style.pair);
+    if (Terminal.colors != ColorScheme::None) {
+        const PairColors colors = ColorsOfPair(Terminal.colors, style.pair);
         if (const char* setaf = Capability("setaf")) {
-            sequence += tiparm(setaf, colours.fg);
+            sequence += tiparm(setaf, colors.fg);
         }
         if (const char* setab = Capability("setab")) {
-            sequence += tiparm(setab, colours.bg);
+            sequence += tiparm(setab, colors.bg);
         }
     }
     const struct {
@@ -253,7 +253,7 @@ bool OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) {
     set_escdelay(EscDelayMs);
     Terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     curs_set(0);
-    SetUpColours();
+    SetUpColors();
     DefineMissingKeys();
     for (int byte = 0; byte < 256; ++byte) {
         Terminal.glyphs[byte] = GlyphOf(static_cast<std::uint8_t>(byte), ShowsInOneCell);
@@ -266,8 +266,8 @@ bool TerminalOpen() {
     return Terminal.screen != nullptr;
 }
 
-ColourScheme TerminalColours() {
-    return Terminal.colours;
+ColorScheme TerminalColors() {
+    return Terminal.colors;
 }
 
 void PresentFrame() {
@@ -385,7 +385,7 @@ std::string ScreenTextToLeave() {
                 lastAttr = attr;
             }
             const Glyph& glyph = Terminal.glyphs[VideoGrid[offset]];
-            if (StyleOfAttr(Terminal.colours, attr).blank) {
+            if (StyleOfAttr(Terminal.colors, attr).blank) {
                 text += ' ';
             } else if (glyph.altCharset) {
                 text += glyph.plain;

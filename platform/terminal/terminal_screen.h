@@ -14,7 +14,7 @@ namespace kelva {
 // Gives false (and leaves the terminal alone) when the terminal cannot be used.
 bool OpenTerminal(std::FILE* in, std::FILE* out, const char* termType);
 bool TerminalOpen();
-ColourScheme TerminalColours();
+ColorScheme TerminalColors();
 
 // Shows what changed in the video grid since the last frame, places the cursor at the
 // text console's cursor in its shape, and sends it all.

@@ -34,7 +34,7 @@ void Sample() {
     GenGotoXY(1, 10);
 }
 
-TEST_F(GenConsoleTest, OnATerminalColoursAndMovesWithAnsiSequences) {
+TEST_F(GenConsoleTest, OnATerminalColorsAndMovesWithAnsiSequences) {
     EXPECT_EQ(Capture(true, Sample), "\x1b[2J\x1b[H"
                                      "\x1b[94m\xE2\x94\x80["
                                      "\x1b[93mKelvarine\r\n"

@@ -129,7 +129,7 @@ class TerminalBackEnd : public testing::Test {
     }
 };
 
-TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
+TEST_F(TerminalBackEnd, CellsColorsBoxesCursorAndKeys) {
     TmuxTerminal terminal;
     WaitForScene(terminal);
     const auto screen = terminal.Screen();
@@ -146,11 +146,11 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
         int fg;
         int bg;
         bool blink;
-    } colours[] = {
+    } colors[] = {
         {2, 3, 11, 4, false}, {3, 4, 11, 4, false}, {4, 6, 11, 4, false}, {6, 3, 15, 1, false},
         {6, 5, 15, 1, false}, {7, 3, 10, 0, true},  {7, 7, 10, 0, true},  {8, 3, 0, 7, false},
     };
-    for (const auto& c : colours) {
+    for (const auto& c : colors) {
         const pty::ScreenCell& cell = screen[c.row - 1][c.column - 1];
         EXPECT_EQ(cell.fg, c.fg) << "row " << c.row << " column " << c.column;
         EXPECT_EQ(cell.bg, c.bg) << "row " << c.row << " column " << c.column;
@@ -270,7 +270,7 @@ TEST_F(TerminalBackEnd, BreakCheckingOnMakesCtrlCEndTheProgram) {
     ExpectEnd(terminal, 128 + SIGINT);
 }
 
-TEST_F(TerminalBackEnd, TerminalWithoutColoursIsMonochrome) {
+TEST_F(TerminalBackEnd, TerminalWithoutColorsIsMonochrome) {
     TmuxTerminal terminal({.term = "vt100"});
     WaitForScene(terminal);
     const auto screen = terminal.Screen();

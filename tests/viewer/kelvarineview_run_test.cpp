@@ -220,7 +220,7 @@ Rgba ReadPng(const std::filesystem::path& path) {
 }
 
 // The middle pixel of a cell of the 8 x 16 font.
-std::array<int, 3> CellColour(const Rgba& png, int column, int row) {
+std::array<int, 3> CellColor(const Rgba& png, int column, int row) {
     return png.At((column - 1) * 8 + 4, (row - 1) * 16 + 8);
 }
 
@@ -238,8 +238,8 @@ TEST_F(ViewerRunTest, PngOnePerPage) {
         const Rgba png = ReadPng(work / "pictures" / name);
         ASSERT_EQ(png.width, 640u) << name;
         ASSERT_EQ(png.height, 400u) << name;
-        EXPECT_EQ(CellColour(png, 40, 16), lightGrey) << name << ": inside the body box";
-        EXPECT_EQ(CellColour(png, 40, 22), black) << name << ": below the boxes";
+        EXPECT_EQ(CellColor(png, 40, 16), lightGrey) << name << ": inside the body box";
+        EXPECT_EQ(CellColor(png, 40, 22), black) << name << ": below the boxes";
     }
 }
 
