@@ -16,8 +16,10 @@ struct RunResult {
 };
 
 // Runs build/bin/kelvarine with `folder` as its current directory. The console is a
-// file, or a pseudo-terminal when `onTerminal` is set.
-inline RunResult RunKelvarine(const std::filesystem::path& folder, bool onTerminal = false) {
+// file, or a pseudo-terminal when `onTerminal` is set, of TERM=xterm-256color unless
+// `environment` ("NAME=value" each) says otherwise.
+inline RunResult RunKelvarine(const std::filesystem::path& folder, bool onTerminal = false,
+                              const std::vector<std::string>& environment = {}) {
     const std::filesystem::path out = folder.parent_path() / "stdout.bin";
     const std::filesystem::path err = folder.parent_path() / "stderr.bin";
     RunResult result;
@@ -31,6 +33,10 @@ inline RunResult RunKelvarine(const std::filesystem::path& folder, bool onTermin
             ::dup2(errFd, STDERR_FILENO);
         }
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("TERM", "xterm-256color", 1);
+        ::unsetenv("NO_COLOR");
+        for (const std::string& setting : environment)
+            ::putenv(const_cast<char*>(setting.c_str()));
         ::execl(KELVA_BIN_DIR "/kelvarine", "kelvarine", static_cast<char*>(nullptr));
         ::_exit(127);
     }
