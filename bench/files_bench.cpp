@@ -4,6 +4,8 @@
 // Prints lines "ROW|what|measured|goal" that bench/run.sh puts in its table; the
 // benchmark report itself goes to the standard error.
 #include "common/news_file.h"
+#include "test_support/files.h"
+#include "test_support/run_program.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,44 +33,34 @@ constexpr int GeneratorPages = 10000;
 constexpr int ReplaceLines = 1000000;
 constexpr std::size_t CopyBufferSize = 64 * 1024;
 
+using kelva::testing::CrLfLines;
+using kelva::testing::ReadWholeFile;
+using kelva::testing::WriteWholeFile;
+
 fs::path Scratch;
 fs::path BinDir; // the generator stands beside this program
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A news page as the editor lets the sysop fill it: every field at its full length.
 std::string NewsPageText(int n) {
-    std::string page;
-    const auto line = [&page](const std::string& text) { page += text + "\r\n"; };
-    line(std::to_string(1 + n % 15));
-    line("22.12.2026");
-    line(std::to_string(1 + (n + 3) % 15));
     std::string subject = "Bulletin " + std::to_string(n) + ": board news";
     subject.resize(30, '.');
-    line(subject);
+    std::vector<std::string> lines{std::to_string(1 + n % 15), "22.12.2026",
+                                   std::to_string(1 + (n + 3) % 15), subject};
     for (int k = 1; k <= 10; ++k) {
-        line(std::to_string(1 + (n + k) % 15));
+        lines.push_back(std::to_string(1 + (n + k) % 15));
         std::string text = "Line " + std::to_string(k) + " of page " + std::to_string(n) + " ";
         while (text.size() < 70)
             text += "news of the board ";
         text.resize(70);
-        line(text);
+        lines.push_back(text);
     }
-    return page;
+    return CrLfLines(lines);
 }
 
 fs::path MakeGeneratorFolder(const std::string& name, int pages) {
     const fs::path folder = Scratch / name;
     fs::create_directories(folder);
-    WriteAll(folder / "kelva.cfg", "W\r\nnews.ans\r\nnews.asc\r\n");
+    WriteWholeFile(folder / "kelva.cfg", CrLfLines({"W", "news.ans", "news.asc"}));
     // Page by page: this process stays small, and its size is what a forked child
     // starts from (see PeakMemoryRows).
     std::ofstream news(folder / "Kelva.txt", std::ios::binary | std::ios::trunc);
@@ -77,30 +69,10 @@ fs::path MakeGeneratorFolder(const std::string& name, int pages) {
     return folder;
 }
 
-struct ChildRun {
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// The real program, console to /dev/null, in its folder.
-ChildRun RunGenerator(const fs::path& folder) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDERR_FILENO);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        const std::string program = (BinDir / "kelvarine").string();
-        ::execl(program.c_str(), "kelvarine", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+// The real program in its folder; the run stops when it fails.
+kelva::testing::ProgramRun RunGenerator(const fs::path& folder) {
+    const kelva::testing::ProgramRun run = kelva::testing::RunProgram(BinDir / "kelvarine", folder);
+    if (run.exitCode != 0) {
         std::fprintf(stderr, "kelvarine failed in %s\n", folder.c_str());
         std::exit(1);
     }
@@ -260,7 +232,7 @@ long OwnPeakKiB() {
 void PeakMemoryRows() {
     for (const int pages : {100, 10000, 40000}) {
         const fs::path folder = MakeGeneratorFolder("memory", pages);
-        const ChildRun run = RunGenerator(folder);
+        const kelva::testing::ProgramRun run = RunGenerator(folder);
         Row("generator peak memory, " + std::to_string(pages) + " pages",
             Format("%.1f MiB", static_cast<double>(run.peakKiB) / 1024), "under 8 MiB, flat");
         fs::remove_all(folder);
@@ -281,16 +253,15 @@ void MakeReplaceFolder() {
     for (int i = 0; i < ReplaceLines; ++i)
         at = news.find("\r\n", at) + 2;
     news.resize(at);
-    WriteAll(ReplaceFolder / "Kelva.txt", news);
+    WriteWholeFile(ReplaceFolder / "Kelva.txt", news);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    char pattern[] = "/tmp/kelva_bench_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    Scratch = pattern;
+    const kelva::testing::ScratchFolder scratch("kelva_bench");
+    Scratch = scratch.Path();
     const fs::path startDir = fs::current_path();
     BinDir = fs::read_symlink("/proc/self/exe").parent_path();
 
@@ -298,8 +269,8 @@ int main(int argc, char** argv) {
 
     GeneratorFolder = MakeGeneratorFolder("generator", GeneratorPages);
     RunGenerator(GeneratorFolder);
-    GeneratedAnsi = ReadAll(GeneratorFolder / "news.ans");
-    GeneratedPlain = ReadAll(GeneratorFolder / "news.asc");
+    GeneratedAnsi = ReadWholeFile(GeneratorFolder / "news.ans");
+    GeneratedPlain = ReadWholeFile(GeneratorFolder / "news.asc");
     AnsiPages = Pages(GeneratedAnsi, "\x1b[?7h");
     PlainPages = Pages(GeneratedPlain, "\x05\xda[");
     MakeReplaceFolder();
@@ -343,6 +314,5 @@ int main(int argc, char** argv) {
         Format("%.1f MiB read and written twice",
                static_cast<double>(fs::file_size(ReplaceFolder / "Kelva.txt")) / 1048576),
         "");
-    fs::remove_all(Scratch);
     return 0;
 }

@@ -21,10 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "test_support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using kelva::testing::CrLfLines;
+using kelva::testing::WriteWholeFile;
 
 fs::path Scratch;
 fs::path BinDir;
@@ -156,20 +160,15 @@ double Median(std::vector<double> v) {
 fs::path Folder(const std::string& name, bool emptyAnsiFile = false) {
     const fs::path folder = Scratch / name;
     fs::create_directories(folder);
-    std::ofstream(folder / "kelva.cfg", std::ios::binary)
-        << "R\r\n"
-        << (emptyAnsiFile ? "" : "news.ans")
-        << "\r\nnews.asc\r\nSysop\r\nBoard\r\n\r\n\r\n\r\n\r\n\r\n";
+    WriteWholeFile(folder / "kelva.cfg",
+                   CrLfLines({"R", emptyAnsiFile ? "" : "news.ans", "news.asc", "Sysop", "Board",
+                              "", "", "", "", ""}));
     return folder;
 }
 
 void StartUpRows() {
     const fs::path folder = Folder("start");
-    {
-        std::ofstream news(folder / "Kelva.txt", std::ios::binary);
-        for (const char* line : {"14", "22.12.2026", "15", "One page of news"})
-            news << line << "\r\n";
-    }
+    WriteWholeFile(folder / "Kelva.txt", CrLfLines({"14", "22.12.2026", "15", "One page of news"}));
     std::vector<double> generator;
     std::vector<double> setupFirst;
     std::vector<double> setupScreen;
@@ -354,14 +353,12 @@ void SaveMemoryRows() {
 } // namespace
 
 int main() {
-    char pattern[] = "/tmp/kelva_programs_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    Scratch = pattern;
+    const kelva::testing::ScratchFolder scratch("kelva_programs");
+    Scratch = scratch.Path();
     BinDir = fs::read_symlink("/proc/self/exe").parent_path();
     StartUpRows();
     TerminalBytesRows();
     IdleRows();
     SaveMemoryRows();
-    fs::remove_all(Scratch);
     return 0;
 }
