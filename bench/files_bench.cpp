@@ -1,13 +1,13 @@
-// The data files and the generator against plain buffered copies of the same bytes:
-// the real generator on a news file of 10,000 pages (end mode "W"), ReplaceNewsPage on a
-// news file of 1,000,000 lines, and the generator's peak memory at several file sizes.
-// Prints lines "ROW|what|measured|goal" that bench/run.sh puts in its table; the
-// benchmark report itself goes to the standard error.
+// The data files and the generator, each against a yardstick that does the same file work
+// and nothing else (bench/file_life.c): the real generator on 10 and on 10,000 pages (end
+// mode "W") and a news page save on 264 and on 1,000,000 lines, each as a whole program,
+// start-up included; plain copies of the same bytes as context; and the generator's peak
+// memory at several file sizes. Every timing is the median of Runs runs, with their range.
+// Prints lines "ROW|what|measured|goal" that bench/run.sh puts in its table; details go to
+// the standard error.
 #include "common/news_file.h"
 #include "test_support/files.h"
 #include "test_support/run_program.h"
-
-#include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -16,6 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,16 +32,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int Runs = 11;
+constexpr int BoardPages = 10;
 constexpr int GeneratorPages = 10000;
+constexpr int BoardNewsLines = 264;
 constexpr int ReplaceLines = 1000000;
 constexpr std::size_t CopyBufferSize = 64 * 1024;
+
+fs::path Scratch;
+fs::path BinDir; // the generator stands beside this program
 
 using kelva::testing::CrLfLines;
 using kelva::testing::ReadWholeFile;
 using kelva::testing::WriteWholeFile;
-
-fs::path Scratch;
-fs::path BinDir; // the generator stands beside this program
+using ChildRun = kelva::testing::ProgramRun;
 
 // A news page as the editor lets the sysop fill it: every field at its full length.
 std::string NewsPageText(int n) {
@@ -60,7 +67,8 @@ std::string NewsPageText(int n) {
 fs::path MakeGeneratorFolder(const std::string& name, int pages) {
     const fs::path folder = Scratch / name;
     fs::create_directories(folder);
-    WriteWholeFile(folder / "kelva.cfg", CrLfLines({"W", "news.ans", "news.asc"}));
+    WriteWholeFile(folder / "kelva.cfg",
+                   CrLfLines({"W", "news.ans", "news.asc", "Sysop", "Board"}));
     // Page by page: this process stays small, and its size is what a forked child
     // starts from (see PeakMemoryRows).
     std::ofstream news(folder / "Kelva.txt", std::ios::binary | std::ios::trunc);
@@ -69,14 +77,40 @@ fs::path MakeGeneratorFolder(const std::string& name, int pages) {
     return folder;
 }
 
-// The real program in its folder; the run stops when it fails.
-kelva::testing::ProgramRun RunGenerator(const fs::path& folder) {
-    const kelva::testing::ProgramRun run = kelva::testing::RunProgram(BinDir / "kelvarine", folder);
+// The calls that make a file life, for strace.
+constexpr const char* TracedCalls =
+    "openat,open,creat,read,write,pwrite64,close,fsync,fdatasync,sync_file_range,rename,"
+    "renameat,renameat2,link,linkat,unlink,unlinkat,flock,ftruncate,fchmod,fchown";
+
+// A program beside this one, whole, in `folder`; `trace` names a file for strace's
+// record of its file calls. The run stops when it fails.
+ChildRun RunProgram(const fs::path& folder, const std::vector<std::string>& command,
+                    const std::string& trace = "") {
+    kelva::testing::RunOptions options;
+    options.keepOutput = false;
+    fs::path program = BinDir / command[0];
+    if (!trace.empty()) {
+        options.arguments = {"-f",
+                             "-qq",
+                             "-y",
+                             "-o",
+                             trace,
+                             "-e",
+                             "trace=" + std::string(TracedCalls),
+                             program.string()};
+        program = "strace";
+    }
+    options.arguments.insert(options.arguments.end(), command.begin() + 1, command.end());
+    const ChildRun run = kelva::testing::RunProgram(program, folder, options);
     if (run.exitCode != 0) {
-        std::fprintf(stderr, "kelvarine failed in %s\n", folder.c_str());
+        std::fprintf(stderr, "%s failed in %s\n", command[0].c_str(), folder.c_str());
         std::exit(1);
     }
     return run;
+}
+
+ChildRun RunGenerator(const fs::path& folder) {
+    return RunProgram(folder, {"kelvarine"});
 }
 
 // A plain buffered copy: reads `from` through a 64 KiB buffer into `to`.
@@ -109,107 +143,13 @@ void ReadBuffered(const fs::path& from) {
     ::close(in);
 }
 
-fs::path GeneratorFolder;
-std::string GeneratedAnsi;
-std::string GeneratedPlain;
-
-void BM_Generator(benchmark::State& state) {
-    for (auto _ : state)
-        state.SetIterationTime(RunGenerator(GeneratorFolder).seconds);
+// The bytes the generator reads (the news file) and writes (its two screen files), with
+// both screen files kept open: what the same bytes cost without the page-by-page closing.
+void PlainGeneratorCopy(const fs::path& folder, const std::string& ansi, const std::string& plain) {
+    ReadBuffered(folder / "Kelva.txt");
+    WriteBuffered(folder / "copy.ans", ansi);
+    WriteBuffered(folder / "copy.asc", plain);
 }
-
-// The bytes the generator reads (the news file) and writes (its two screen files).
-void BM_GeneratorCopy(benchmark::State& state) {
-    for (auto _ : state) {
-        ReadBuffered(GeneratorFolder / "Kelva.txt");
-        WriteBuffered(GeneratorFolder / "copy.ans", GeneratedAnsi);
-        WriteBuffered(GeneratorFolder / "copy.asc", GeneratedPlain);
-    }
-}
-
-std::vector<std::string_view> Pages(const std::string& all, std::string_view head) {
-    std::vector<std::string_view> pages;
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t next = all.find(head, at + 1);
-        if (next == std::string::npos) next = all.size();
-        pages.push_back(std::string_view(all).substr(at, next - at));
-        at = next;
-    }
-    return pages;
-}
-
-std::vector<std::string_view> AnsiPages;
-std::vector<std::string_view> PlainPages;
-
-void AppendPiece(const fs::path& to, std::string_view piece) {
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (::write(out, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
-        std::abort();
-    ::close(out);
-}
-
-// The same bytes with the generator's file life: both screen files opened, written and
-// closed once per page. The floor that the page-by-page closing sets.
-void BM_GeneratorCopyPerPage(benchmark::State& state) {
-    for (auto _ : state) {
-        ReadBuffered(GeneratorFolder / "Kelva.txt");
-        WriteBuffered(GeneratorFolder / "copy.ans", "");
-        WriteBuffered(GeneratorFolder / "copy.asc", "");
-        for (std::size_t i = 0; i < AnsiPages.size(); ++i) {
-            AppendPiece(GeneratorFolder / "copy.ans", AnsiPages[i]);
-            AppendPiece(GeneratorFolder / "copy.asc", PlainPages[i]);
-        }
-    }
-}
-
-fs::path ReplaceFolder;
-
-void BM_ReplaceNewsPage(benchmark::State& state) {
-    fs::current_path(ReplaceFolder);
-    kelva::NewsPage page;
-    for (int i = 0; i < kelva::NewsPageLineCount; ++i)
-        page[i] = "replaced " + std::to_string(i);
-    for (auto _ : state)
-        kelva::ReplaceNewsPage(5, page);
-}
-
-// The bytes ReplaceNewsPage reads and writes: the news file into the temporary copy and
-// the temporary copy back.
-void BM_ReplaceCopy(benchmark::State& state) {
-    for (auto _ : state) {
-        CopyFile(ReplaceFolder / "Kelva.txt", ReplaceFolder / "copy1.txt");
-        CopyFile(ReplaceFolder / "copy1.txt", ReplaceFolder / "copy2.txt");
-    }
-}
-
-// The same with the safe rewrite's sync of the final file before it is renamed.
-void BM_ReplaceCopySynced(benchmark::State& state) {
-    for (auto _ : state) {
-        CopyFile(ReplaceFolder / "Kelva.txt", ReplaceFolder / "copy1.txt");
-        CopyFile(ReplaceFolder / "copy1.txt", ReplaceFolder / "copy2.txt");
-        const int fd = ::open((ReplaceFolder / "copy2.txt").c_str(), O_WRONLY);
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-BENCHMARK(BM_Generator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeneratorCopy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GeneratorCopyPerPage)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReplaceNewsPage)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReplaceCopy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReplaceCopySynced)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Keeps the real time per iteration of every benchmark for the summary rows.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> milliseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void Row(const std::string& what, const std::string& measured, const std::string& goal) {
     std::printf("ROW|%s|%s|%s\n", what.c_str(), measured.c_str(), goal.c_str());
@@ -232,7 +172,7 @@ long OwnPeakKiB() {
 void PeakMemoryRows() {
     for (const int pages : {100, 10000, 40000}) {
         const fs::path folder = MakeGeneratorFolder("memory", pages);
-        const kelva::testing::ProgramRun run = RunGenerator(folder);
+        const ChildRun run = RunGenerator(folder);
         Row("generator peak memory, " + std::to_string(pages) + " pages",
             Format("%.1f MiB", static_cast<double>(run.peakKiB) / 1024), "under 8 MiB, flat");
         fs::remove_all(folder);
@@ -241,78 +181,216 @@ void PeakMemoryRows() {
         Format("%.1f MiB", static_cast<double>(OwnPeakKiB()) / 1024), "");
 }
 
-void MakeReplaceFolder() {
-    ReplaceFolder = Scratch / "replace";
-    fs::create_directories(ReplaceFolder);
+// A news file of `lines` lines of full pages, the last one cut where the count ends.
+void WriteNewsLines(const fs::path& file, int lines) {
     std::string news;
-    const int pages = (ReplaceLines + kelva::NewsPageLineCount - 1) / kelva::NewsPageLineCount;
+    const int pages = (lines + kelva::NewsPageLineCount - 1) / kelva::NewsPageLineCount;
     for (int n = 1; n <= pages; ++n)
         news += NewsPageText(n);
-    // Exactly 1,000,000 lines: the last page is cut after its 16th line.
     std::size_t at = 0;
-    for (int i = 0; i < ReplaceLines; ++i)
+    for (int i = 0; i < lines; ++i)
         at = news.find("\r\n", at) + 2;
     news.resize(at);
-    WriteWholeFile(ReplaceFolder / "Kelva.txt", news);
+    WriteWholeFile(file, news);
+}
+
+struct Times {
+    std::vector<double> ms;
+    double Median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    double Least() const { return *std::min_element(ms.begin(), ms.end()); }
+    double Most() const { return *std::max_element(ms.begin(), ms.end()); }
+};
+
+template <typename F> Times Time(F&& once) {
+    Times t;
+    for (int i = 0; i < Runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        once();
+        t.ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    return t;
+}
+
+std::string Ms(double ms) {
+    return ms < 10 ? Format("%.1f", ms) : Format("%.0f", ms);
+}
+
+// "1.04x (402 ms vs 386 ms; ranges 398-410 vs 380-395)": the medians and their ranges.
+void RatioRow(const std::string& what, const Times& a, const Times& b, const std::string& goal) {
+    Row(what,
+        Format("%.2fx", a.Median() / b.Median()) + " (" + Ms(a.Median()) + " ms vs " +
+            Ms(b.Median()) + " ms; ranges " + Ms(a.Least()) + "-" + Ms(a.Most()) + " vs " +
+            Ms(b.Least()) + "-" + Ms(b.Most()) + ")",
+        goal);
+}
+
+// How many calls of each kind a traced run made on the files of its folder: the screen
+// files, the news file, their temporary files and the folder itself. The console, the
+// configuration file (read once at start-up) and the program's own libraries do not count.
+std::map<std::string, int> FileCalls(const fs::path& trace) {
+    std::map<std::string, int> calls;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t at = line.find_first_not_of("0123456789 ");
+        if (at == std::string::npos || line.compare(at, 3, "+++") == 0 ||
+            line.compare(at, 3, "---") == 0)
+            continue;
+        const std::size_t paren = line.find('(', at);
+        if (paren == std::string::npos) continue;
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        bool system = lower.find("kelva.cfg") != std::string::npos;
+        for (const char* skip : {"</dev/", "\"/dev/", "/lib", "/usr/", "/etc/", "/proc/", "/sys/"})
+            system = system || line.find(skip) != std::string::npos;
+        // A call on a file descriptor that strace could not name (the console's closed
+        // standard input, say) tells nothing either.
+        if (!system) ++calls[line.substr(at, paren - at)];
+    }
+    return calls;
+}
+
+// "same: 22 openat, 20 write, 22 close, ..." or what differs.
+void FileLifeRow(const std::string& what, const fs::path& folder,
+                 const std::vector<std::string>& program, const fs::path& yardFolder,
+                 const std::vector<std::string>& yardstick) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) {
+        Row(what, "not checked: strace is not installed", "the same");
+        return;
+    }
+    RunProgram(folder, program, (Scratch / "program.trace").string());
+    RunProgram(yardFolder, yardstick, (Scratch / "yardstick.trace").string());
+    const std::map<std::string, int> a = FileCalls(Scratch / "program.trace");
+    const std::map<std::string, int> b = FileCalls(Scratch / "yardstick.trace");
+    std::string same;
+    std::string differ;
+    std::map<std::string, int> all = a;
+    all.insert(b.begin(), b.end());
+    for (const auto& [call, unused] : all) {
+        (void)unused;
+        const int n = a.count(call) ? a.at(call) : 0;
+        const int m = b.count(call) ? b.at(call) : 0;
+        if (n == m)
+            same += (same.empty() ? "" : ", ") + std::to_string(n) + " " + call;
+        else
+            differ += (differ.empty() ? "" : ", ") + call + " " + std::to_string(n) + " vs " +
+                      std::to_string(m);
+    }
+    Row(what, differ.empty() ? "same: " + same : "DIFFERS (program vs yardstick): " + differ,
+        "the same");
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     const kelva::testing::ScratchFolder scratch("kelva_bench");
     Scratch = scratch.Path();
-    const fs::path startDir = fs::current_path();
     BinDir = fs::read_symlink("/proc/self/exe").parent_path();
 
     PeakMemoryRows();
 
-    GeneratorFolder = MakeGeneratorFolder("generator", GeneratorPages);
-    RunGenerator(GeneratorFolder);
-    GeneratedAnsi = ReadWholeFile(GeneratorFolder / "news.ans");
-    GeneratedPlain = ReadWholeFile(GeneratorFolder / "news.asc");
-    AnsiPages = Pages(GeneratedAnsi, "\x1b[?7h");
-    PlainPages = Pages(GeneratedPlain, "\x05\xda[");
-    MakeReplaceFolder();
-
-    // The benchmark's own report goes to the standard error; the standard output carries
-    // only the rows.
-    RecordingReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    fs::current_path(startDir);
-
-    const auto ms = [&](const char* name) {
-        const auto found = reporter.milliseconds.find(name);
-        return found == reporter.milliseconds.end() ? -1.0 : found->second;
+    // The generator: the real program and its yardstick, each in a folder of its own with
+    // the same news file; the yardstick writes pages of the sizes the generator wrote.
+    struct Board {
+        std::string name;
+        fs::path real;
+        fs::path yard;
+        std::vector<std::string> yardstick;
+        std::string ansi;
+        std::string plain;
     };
-    const auto ratio = [&](const std::string& what, double a, double b, const char* goal) {
-        if (a < 0 || b <= 0) return;
-        Row(what, Format("%.2fx", a / b) + Format(" (%.0f ms", a) + Format(" vs %.0f ms)", b),
-            goal);
+    const auto board = [](int pages) {
+        Board b;
+        b.name = std::to_string(pages);
+        b.real = MakeGeneratorFolder("generator" + b.name, pages);
+        RunGenerator(b.real);
+        b.ansi = ReadWholeFile(b.real / "news.ans");
+        b.plain = ReadWholeFile(b.real / "news.asc");
+        // Every page of these news files has the same length on both screens.
+        if (b.ansi.size() % pages != 0 || b.plain.size() % pages != 0) {
+            std::fprintf(stderr, "pages of unequal length\n");
+            std::exit(1);
+        }
+        b.yard = Scratch / ("yardstick" + b.name);
+        fs::create_directories(b.yard);
+        fs::copy_file(b.real / "kelva.cfg", b.yard / "kelva.cfg");
+        fs::copy_file(b.real / "Kelva.txt", b.yard / "Kelva.txt");
+        b.yardstick = {"file_life", "generator", std::to_string(pages),
+                       std::to_string(b.ansi.size() / pages),
+                       std::to_string(b.plain.size() / pages)};
+        return b;
     };
-    const double generator = ms("BM_Generator");
-    const double copy = ms("BM_GeneratorCopy");
-    ratio("generator, 10,000 pages / plain copy", generator, copy, "within 2x");
-    // Its last act is the 100 ms pause before the exit that every run makes.
-    ratio("  the same without the closing 100 ms pause", generator - 100, copy, "");
-    ratio("  against a copy that opens and closes per page", generator - 100,
-          ms("BM_GeneratorCopyPerPage"), "");
-    ratio("ReplaceNewsPage, 1,000,000 lines / plain copy", ms("BM_ReplaceNewsPage"),
-          ms("BM_ReplaceCopy"), "within 2x");
-    // The safe rewrite syncs the new file to the disk before renaming it into place.
-    ratio("  against a copy that also syncs the new file", ms("BM_ReplaceNewsPage"),
-          ms("BM_ReplaceCopySynced"), "");
+    const Board big = board(GeneratorPages);
+    const Board small = board(BoardPages);
+    const auto generator = [](const Board& b) { return Time([&] { RunGenerator(b.real); }); };
+    const auto yardstick = [](const Board& b) {
+        return Time([&] { RunProgram(b.yard, b.yardstick); });
+    };
+
+    // The save: page 1 read and written back by a program of its own, and the yardstick,
+    // each in its own folder. A first save grows the file to whole pages; after it every
+    // save writes the same bytes.
+    const auto saveFolders = [](const std::string& name, int lines) {
+        const fs::path real = Scratch / ("save" + name);
+        const fs::path yard = Scratch / ("saveyard" + name);
+        fs::create_directories(real);
+        fs::create_directories(yard);
+        WriteNewsLines(real / "Kelva.txt", lines);
+        RunProgram(real, {"save_page"});
+        fs::copy_file(real / "Kelva.txt", yard / "Kelva.txt");
+        return std::pair{real, yard};
+    };
+    const auto [bigSave, bigSaveYard] = saveFolders("big", ReplaceLines);
+    const auto [boardSave, boardSaveYard] = saveFolders("board", BoardNewsLines);
+    const auto save = [](const fs::path& f) { return Time([&] { RunProgram(f, {"save_page"}); }); };
+    const auto saveYardstick = [](const fs::path& f) {
+        return Time([&] { RunProgram(f, {"file_life", "save"}); });
+    };
+
+    RatioRow("generator, 10 pages / same file life", generator(small), yardstick(small),
+             "within 2x");
+    RatioRow("generator, 10,000 pages / same file life", generator(big), yardstick(big),
+             "within 2x");
+    RatioRow("page 1 save, 264-line news file / same syncs", save(boardSave),
+             saveYardstick(boardSaveYard), "within 2x");
+    RatioRow("page 1 save, 1,000,000 lines / same syncs", save(bigSave), saveYardstick(bigSaveYard),
+             "within 2x");
+
+    // Context: the same bytes copied plainly, files kept open, no syncs, no pause.
+    const Times generatorCopy = Time([&] { PlainGeneratorCopy(big.real, big.ansi, big.plain); });
+    RatioRow("  generator, 10,000 pages / plain copy, files kept open", generator(big),
+             generatorCopy, "");
+    RatioRow("  its yardstick / the same plain copy", yardstick(big), generatorCopy, "");
+    const Times saveCopy = Time([&] {
+        CopyFile(bigSave / "Kelva.txt", bigSave / "copy1.txt");
+        CopyFile(bigSave / "copy1.txt", bigSave / "copy2.txt");
+    });
+    RatioRow("  page 1 save, 1,000,000 lines / two plain copies, no syncs", save(bigSave), saveCopy,
+             "");
+
+    // The yardsticks are only true while they do what the programs do.
+    FileLifeRow("generator's file calls, 10 pages, against its yardstick", small.real,
+                {"kelvarine"}, small.yard, small.yardstick);
+    FileLifeRow("page save's file calls, 264 lines, against its yardstick", boardSave,
+                {"save_page"}, boardSaveYard, {"file_life", "save"});
+
     Row("generator bytes, 10,000 pages",
         Format("%.1f MiB in",
-               static_cast<double>(fs::file_size(GeneratorFolder / "Kelva.txt")) / 1048576) +
+               static_cast<double>(fs::file_size(big.real / "Kelva.txt")) / 1048576) +
             Format(", %.1f MiB out",
-                   static_cast<double>(GeneratedAnsi.size() + GeneratedPlain.size()) / 1048576),
+                   static_cast<double>(big.ansi.size() + big.plain.size()) / 1048576),
         "");
-    Row("ReplaceNewsPage bytes",
+    Row("page save bytes, 1,000,000 lines",
         Format("%.1f MiB read and written twice",
-               static_cast<double>(fs::file_size(ReplaceFolder / "Kelva.txt")) / 1048576),
+               static_cast<double>(fs::file_size(bigSave / "Kelva.txt")) / 1048576),
         "");
+    std::fflush(stdout);
     return 0;
 }

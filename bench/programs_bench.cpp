@@ -1,9 +1,10 @@
 // The two programs as a sysop meets them, each on a pseudo-terminal of 80 x 25 cells
 // with TERM=xterm-256color: how soon each shows its first output; what the setup program
 // sends to the terminal for a typed character and for opening and closing the news
-// editor; how much CPU it takes while it waits in the menu and in a field; and its peak
-// memory while it saves page 1 of a news file of 1,000,000 lines. The programs are the
-// ones beside this one. Prints lines "ROW|what|measured|goal" for bench/run.sh.
+// editor; how often it wakes and how much CPU it takes while it waits in the menu and in
+// a field; and its peak memory while it saves page 1 of a news file of 1,000,000 lines.
+// The programs are the ones beside this one. Prints lines "ROW|what|measured|goal" for
+// bench/run.sh.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -184,8 +185,8 @@ void StartUpRows() {
         Finish(s, true);
     }
     const auto times = [](const std::vector<double>& v) {
-        return Format("%.1f ms (median of %d, worst %.1f)", Median(v), StartRuns,
-                      *std::max_element(v.begin(), v.end()));
+        return Format("%.1f ms (median of %d, range %.1f-%.1f)", Median(v), StartRuns,
+                      *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     };
     Row("generator start-up to its first output", times(generator), "under 50 ms");
     Row("setup program start-up to its first output", times(setupFirst), "under 50 ms");
@@ -256,37 +257,52 @@ void TerminalBytesRows() {
     Finish(s, true);
 }
 
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which stands in parentheses and may hold blanks.
-    std::string rest = text.substr(text.rfind(')') + 2);
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (start < rest.size()) {
-        const std::size_t space = rest.find(' ', start);
-        fields.push_back(rest.substr(start, space - start));
-        if (space == std::string::npos) break;
-        start = space + 1;
-    }
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 of the rest.
-    const double ticks = std::stod(fields.at(11)) + std::stod(fields.at(12));
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+// Nanoseconds the process has run on a CPU (the first field of its schedstat).
+double CpuNs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double ns = 0;
+    stat >> ns;
+    return ns;
 }
 
-// CPU used and bytes sent while no key comes for IdleSeconds.
+// Times the process went to sleep or was put off a CPU: each is one wake-up after.
+long ContextSwitches(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    long total = 0;
+    while (std::getline(status, line))
+        if (line.find("ctxt_switches:") != std::string::npos)
+            total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+}
+
+std::string MedianAndRange(std::vector<double> v, const char* format) {
+    std::sort(v.begin(), v.end());
+    const std::string median = Format(format, Median(v));
+    return median + " (range " + Format(format, v.front()) + "-" + Format(format, v.back()) +
+           Format(", %zu one-second spans)", v.size());
+}
+
+// Wake-ups and CPU while no key comes, one-second span by span for IdleSeconds.
 void IdleRow(Session& s, const std::string& where) {
     Drain(s, 300);
-    const double cpu = CpuSeconds(s.pid);
-    const Clock::time_point start = Clock::now();
+    std::vector<double> wakeUps;
+    std::vector<double> cpu;
     const std::size_t before = s.output.size();
-    while (MsSince(start) < IdleSeconds * 1000.0)
-        ReadSome(s, 100);
-    const double used = CpuSeconds(s.pid) - cpu;
-    const double seconds = MsSince(start) / 1000;
-    Row("setup: CPU idling " + std::to_string(IdleSeconds) + " s " + where,
-        Format("%.2f %% (%.2f s CPU, %zu bytes out)", 100 * used / seconds, used,
-               s.output.size() - before),
+    for (int second = 0; second < IdleSeconds; ++second) {
+        const Clock::time_point start = Clock::now();
+        const long switches = ContextSwitches(s.pid);
+        const double ns = CpuNs(s.pid);
+        while (MsSince(start) < 1000)
+            ReadSome(s, static_cast<int>(std::max(1.0, 1000 - MsSince(start))));
+        const double seconds = MsSince(start) / 1000;
+        wakeUps.push_back(static_cast<double>(ContextSwitches(s.pid) - switches) / seconds);
+        cpu.push_back((CpuNs(s.pid) - ns) / 1e9 / seconds * 100);
+    }
+    Row("setup: wake-ups per second idling " + where, MedianAndRange(wakeUps, "%.0f"),
+        "5 or fewer");
+    Row("setup: CPU idling " + where,
+        MedianAndRange(cpu, "%.3f %%") + Format(", %zu bytes out", s.output.size() - before),
         "under 2 % of a core");
 }
 

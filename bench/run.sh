@@ -30,11 +30,12 @@ rows_from() {
   done < <("$bin/$program" "$@" 2>>"$report" | grep '^ROW|')
 }
 
-# The data files and the generator: the real program on 10,000 pages (end mode "W") and
-# ReplaceNewsPage on 1,000,000 lines, each against a plain buffered copy of the bytes it
-# reads and writes, and the generator's peak memory at three sizes of news file.
+# The data files and the generator: the real generator on 10 and 10,000 pages (end mode
+# "W") and a page 1 save on 264 and 1,000,000 lines, each a whole program against a
+# yardstick with the same file life (bench/file_life.c, checked call by call under
+# strace); plain copies of the same bytes as context; the generator's peak memory.
 section_files() {
-  rows_from files_bench --benchmark_color=false
+  rows_from files_bench
 }
 
 # The terminal back end: bytes it sends to an
@@ -46,16 +47,23 @@ section_terminal() {
 
 # The two programs whole, each on a pseudo-terminal: start-up to the first output, the
 # bytes the setup program sends for a typed character and for opening and closing the
-# news editor, its CPU while it waits in the menu and in a field, and its peak memory
-# while it saves page 1 of a 1,000,000-line news file.
+# news editor, its wake-ups and CPU while it waits in the menu and in a field, and its
+# peak memory while it saves page 1 of a 1,000,000-line news file.
 section_programs() {
   rows_from programs_bench
+}
+
+# The viewer: --text on the generator's 10,000-page ANSI screen file against iconv of
+# the same file, and its peak memory at 1,000, 10,000 and 40,000 pages.
+section_viewer() {
+  rows_from viewer_bench
 }
 
 echo "Running the benchmarks (two minutes or so)..."
 section_files
 section_terminal
 section_programs
+section_viewer
 
 echo
 printf '%-52s %-34s %s\n' "What" "Measured" "Goal"

@@ -2,20 +2,13 @@
 
 #include "common/config_file.h"
 #include "generator/screens.h"
+#include "platform/colors.h"
 #include "platform/gen_console.h"
 #include "platform/run_error.h"
 
 namespace kelva {
 
 namespace {
-
-enum BannerColor : int {
-    LightBlue = 9,
-    LightGreen = 10,
-    LightRed = 12,
-    Yellow = 14,
-    White = 15,
-};
 
 const std::string HelpLine =
     " For help using Kelvarine read the documentation, or call one of the   ";
@@ -25,7 +18,7 @@ std::string Rule(int count) {
     return std::string(static_cast<std::size_t>(count), '\xC4');
 }
 
-void WriteIn(int color, const std::string& text) {
+void WriteIn(Color color, const std::string& text) {
     GenSetColor(color);
     GenWrite(text);
 }

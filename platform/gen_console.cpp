@@ -1,6 +1,7 @@
 #include "platform/gen_console.h"
 
 #include "platform/cp437.h"
+#include "platform/terminfo.h"
 
 #include <cerrno>
 #include <ctime>
@@ -12,9 +13,13 @@ namespace {
 
 struct GenConsoleState {
     int fd = STDERR_FILENO;
-    bool ansi = false;
+    bool cursor = false;    // the terminal clears and places the cursor
+    int colors = 0;         // colours the console uses: 0, 8 or 16
+    bool bold = false;      // 8 colours: bold is on for a bright colour
     bool lineBegun = false; // plain: text stands on the current line
-    bool colored = false;   // ANSI: a colour was set that the finish must undo
+    bool colored = false;   // a colour was set that the finish must undo
+    // The terminal's strings, copied while its description is loaded.
+    std::string clear, cup, setaf, sgr0, boldOn;
 };
 
 GenConsoleState Console;
@@ -31,28 +36,72 @@ void Emit(const std::string& bytes) {
     }
 }
 
+// What tputs gives for one string, sent as one write.
+std::string Sent;
+int Collect(int byte) {
+    Sent += static_cast<char>(byte);
+    return byte;
+}
+
+void EmitTerminfo(const std::string& value) {
+    Sent.clear();
+    SendTerminfo(value.c_str(), Collect);
+    Emit(Sent);
+}
+
 // ANSI numbers the eight base colours in another order than the PC does.
 constexpr int AnsiColorOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+std::string StringOf(const char* name) {
+    const char* value = TerminfoString(name);
+    return value != nullptr ? value : "";
+}
+
+// Reads what the terminal of `termType` can do. The description stays loaded until the
+// finish, since tputs takes its padding rules from it.
+void ReadAbilities(const char* termType, bool colorWanted) {
+    if (LoadTerminfo(termType, Console.fd) != TerminfoLoad::Loaded) {
+        return;
+    }
+    Console.clear = StringOf("clear");
+    Console.cup = StringOf("cup");
+    Console.cursor = !Console.clear.empty() && !Console.cup.empty();
+    Console.setaf = StringOf("setaf");
+    Console.sgr0 = StringOf("sgr0");
+    Console.boldOn = StringOf("bold");
+    const int colors = TerminfoNumber("colors");
+    if (Console.cursor && colorWanted && !Console.setaf.empty() && !Console.sgr0.empty() &&
+        colors >= 8) {
+        Console.colors = colors >= 16 ? 16 : 8;
+    }
+}
+
 } // namespace
 
-void GenConsoleInitOn(int fd, bool ansi) {
+void GenConsoleInitOn(int fd, const char* termType, bool colorWanted) {
+    UnloadTerminfo();
     Console = GenConsoleState{};
     Console.fd = fd;
-    Console.ansi = ansi;
+    if (termType != nullptr) {
+        ReadAbilities(termType, colorWanted);
+    }
 }
 
 void GenConsoleInit() {
-    GenConsoleInitOn(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1);
+    UnloadTerminfo();
+    Console = GenConsoleState{};
+    if (::isatty(STDERR_FILENO) == 1) {
+        ReadAbilities(nullptr, !NoColorWanted());
+    }
 }
 
 void GenClearScreen() {
-    if (Console.ansi) Emit("\x1b[2J\x1b[H");
+    if (Console.cursor) EmitTerminfo(Console.clear);
 }
 
 void GenGotoXY(int column, int row) {
-    if (Console.ansi) {
-        Emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    if (Console.cursor) {
+        EmitTerminfo(TerminfoFormat(Console.cup.c_str(), row - 1, column - 1));
     } else if (Console.lineBegun) {
         Emit("\n");
         Console.lineBegun = false;
@@ -60,11 +109,21 @@ void GenGotoXY(int column, int row) {
 }
 
 void GenSetColor(int color) {
-    if (!Console.ansi) return;
+    if (Console.colors == 0) return;
     color &= 15;
     const int base = AnsiColorOfPc[color & 7];
-    Emit(color >= 8 ? "\x1b[" + std::to_string(90 + base) + "m"
-                    : "\x1b[" + std::to_string(30 + base) + "m");
+    const bool bright = color >= 8;
+    if (Console.colors == 16) {
+        EmitTerminfo(TerminfoFormat(Console.setaf.c_str(), bright ? base + 8 : base));
+    } else {
+        // Eight colours: a bright one is the base colour in bold, and only the normal
+        // rendition takes bold away again.
+        if (bright != Console.bold) {
+            EmitTerminfo(bright ? Console.boldOn : Console.sgr0);
+            Console.bold = bright && !Console.boldOn.empty();
+        }
+        EmitTerminfo(TerminfoFormat(Console.setaf.c_str(), base));
+    }
     Console.colored = true;
 }
 
@@ -76,7 +135,7 @@ void GenWrite(const std::string& text) {
 
 void GenWriteLine(const std::string& text) {
     GenWrite(text);
-    Emit(Console.ansi ? "\r\n" : "\n");
+    Emit(Console.cursor ? "\r\n" : "\n");
     Console.lineBegun = false;
 }
 
@@ -87,10 +146,12 @@ void GenDelayMs(unsigned ms) {
 }
 
 void GenConsoleFinish() {
-    if (Console.ansi && Console.colored) Emit("\x1b[0m");
+    if (Console.colored) EmitTerminfo(Console.sgr0);
     Console.colored = false;
-    if (!Console.ansi && Console.lineBegun) Emit("\n");
+    Console.bold = false;
+    if (!Console.cursor && Console.lineBegun) Emit("\n");
     Console.lineBegun = false;
+    UnloadTerminfo();
 }
 
 } // namespace kelva

@@ -1,17 +1,20 @@
 // The generator's console: its standard error, since its standard output may carry a
-// screen file. On a terminal it clears, places the cursor and colours the text with ANSI
-// sequences; anywhere else (a log, a pipe) it writes the same text as plain lines with
-// no escape sequences. Texts are code page 437 and are shown in UTF-8.
+// screen file. On a terminal that can clear and place the cursor it does so with the
+// terminal's own sequences, and colours the text where the terminal has colours (and
+// NO_COLOR does not ask otherwise); anywhere else (a log, a pipe, a terminal that cannot
+// move its cursor) it writes the same text as plain lines with no escape sequences.
+// Texts are code page 437 and are shown in UTF-8.
 #pragma once
 
 #include <string>
 
 namespace kelva {
 
-// Resets the console on standard error; ANSI exactly when standard error is a terminal.
+// Resets the console on standard error, for what its terminal can do.
 void GenConsoleInit();
-// The same on a descriptor of the caller's choice, ANSI or plain as asked (for tests).
-void GenConsoleInitOn(int fd, bool ansi);
+// The same on a descriptor of the caller's choice (for tests): `termType` null means
+// plain lines, otherwise the terminal of that type; `colourWanted` false: no colours.
+void GenConsoleInitOn(int fd, const char* termType, bool colorWanted);
 
 // Clears the screen and homes the cursor (plain: nothing to clear).
 void GenClearScreen();

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colors.h"
+#include "platform/keys.h"
 #include "platform/pc.h"
 #include "setup/dialog_parts.h"
 #include "toolkit/screen.h"
@@ -27,19 +29,19 @@ static_assert(Versions.size() == 41 && BuildNote.size() == 46 && Thanks1.size() 
 void WaitForAnyKey() {
     while (!KeyPressed()) {
     }
-    if (ReadKey() == 0) ReadKey();
+    if (ReadKey() == key::ExtendedPrefix) ReadKey();
 }
 
 } // namespace
 
 void ShowAbout() {
-    OpenWindow(10, 7, 71, 20, 11, 0, 2);
+    OpenWindow(10, 7, 71, 20, LightCyan, Black, 2);
     WriteWindowTitle(11, 7, "Program Information");
-    WriteAt(19, 9, 15, 0, std::string(Versions));
-    WriteAt(17, 12, 14, 0, std::string(BuildNote));
-    WriteAt(17, 15, 10, 0, std::string(Thanks1));
-    WriteAt(17, 16, 10, 0, std::string(Thanks2));
-    WriteAt(12, 18, 10, 0, std::string(Rights));
+    WriteAt(19, 9, White, Black, std::string(Versions));
+    WriteAt(17, 12, Yellow, Black, std::string(BuildNote));
+    WriteAt(17, 15, LightGreen, Black, std::string(Thanks1));
+    WriteAt(17, 16, LightGreen, Black, std::string(Thanks2));
+    WriteAt(12, 18, LightGreen, Black, std::string(Rights));
     WaitForAnyKey();
     CloseWindow();
 }

@@ -10,24 +10,24 @@ namespace kelva {
 namespace {
 
 constexpr std::uint8_t AnyCharacter = 1;
-constexpr std::uint8_t EditColours = 116; // red on light grey
+constexpr std::uint8_t EditColors = MakeAttr(Red, LightGray);
 
 } // namespace
 
 void WriteWindowTitle(int column, int row, std::string_view title) {
-    WriteAt(column, row, 11, 0,
+    WriteAt(column, row, LightCyan, Black,
             "[" + Replicate(static_cast<std::uint8_t>(title.size()), ' ') + "]");
-    WriteAt(column + 1, row, 14, 0, std::string(title));
+    WriteAt(column + 1, row, Yellow, Black, std::string(title));
 }
 
 void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg) {
-    WriteAt(field.labelColumn, field.row, labelFg, 0, std::string(field.label));
-    WriteAt(field.valueColumn, field.row, valueFg, 0, value);
+    WriteAt(field.labelColumn, field.row, labelFg, Black, std::string(field.label));
+    WriteAt(field.valueColumn, field.row, valueFg, Black, value);
 }
 
 void EditDialogField(const DialogField& field, std::string& value) {
     EditField(field.valueColumn, field.row, field.width, field.width, value, AnyCharacter,
-              FieldStatus, InsertMode, EditColours);
+              FieldStatus, InsertMode, EditColors);
 }
 
 bool MoveToNextField(int& field, int count) {

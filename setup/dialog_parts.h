@@ -8,14 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colors.h"
 namespace kelva {
 
 // The console's text colour whenever the menu runs; the dialogs' values at rest are
 // drawn in it, and the news editor sets it back to it when it ends.
-constexpr int MenuFg = 10;
+constexpr int MenuFg = LightGreen;
 
-// Every window title: brackets as wide as the title plus two in 11 on 0 at the column,
-// the title one column further right in 14 on 0.
+// Every window title: brackets as wide as the title plus two in light cyan on black at
+// the column, the title one column further right in yellow on black.
 void WriteWindowTitle(int column, int row, std::string_view title);
 
 // A labelled field: the label at (labelColumn, row), the value right after it at
@@ -46,7 +47,8 @@ template <std::size_t N> constexpr bool ValuesFollowLabels(const std::array<Line
 
 void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg);
 
-// EditField with class 1 and the edit colours 116, on FieldStatus and InsertMode; the
+// EditField with class 1 and the edit colours (red on light grey), on FieldStatus and
+// InsertMode; the
 // value is changed unless the field is left with Esc.
 void EditDialogField(const DialogField& field, std::string& value);
 

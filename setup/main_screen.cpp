@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "platform/colors.h"
+#include "platform/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 
@@ -38,6 +40,8 @@ std::string BannerRow(std::string_view pattern) {
     return row;
 }
 
+// The menu's help line is the screen's last row.
+constexpr int HelpRow = ScreenRows;
 constexpr std::array<std::string_view, 4> HelpTexts = {
     "Program Information",
     "System Setup (Filenames etc)",
@@ -48,19 +52,19 @@ constexpr std::array<std::string_view, 4> HelpTexts = {
 } // namespace
 
 void DrawMainScreen() {
-    WriteAt(1, 2, 12, 0, Replicate(80, 205));
-    WriteAt(1, 24, 12, 0, Replicate(80, 196));
-    FillBlock(1, 3, 80, 23, 1, 0, 219);
-    WriteAt(15, 15, 14, 0, std::string(ProductLine));
+    WriteAt(1, 2, LightRed, Black, Replicate(ScreenColumns, 205));
+    WriteAt(1, 24, LightRed, Black, Replicate(ScreenColumns, 196));
+    FillBlock(1, 3, ScreenColumns, 23, Blue, Black, 219);
+    WriteAt(15, 15, Yellow, Black, std::string(ProductLine));
     for (int i = 0; i < static_cast<int>(BannerPattern.size()); ++i) {
-        WriteAt(2, 5 + i, 15, 1, BannerRow(BannerPattern[i]));
+        WriteAt(2, 5 + i, White, Blue, BannerRow(BannerPattern[i]));
     }
 }
 
 void ShowMenuHelp(std::uint16_t entry) {
-    WriteAt(1, 25, 7, 0, Replicate(70, ' '));
+    WriteAt(1, HelpRow, LightGray, Black, Replicate(70, ' '));
     if (entry >= 1 && entry <= HelpTexts.size()) {
-        WriteAt(1, 25, 7, 0, std::string(HelpTexts[entry - 1]));
+        WriteAt(1, HelpRow, LightGray, Black, std::string(HelpTexts[entry - 1]));
     }
 }
 

@@ -3,7 +3,9 @@
 #include <array>
 
 #include "common/news_file.h"
+#include "platform/colors.h"
 #include "platform/text_console.h"
+#include "platform/video_grid.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
 #include "toolkit/field_editor.h"
@@ -52,16 +54,16 @@ static_assert(ValuesFollowLabels(NewsFields));
 // Fields 1 to 14 (date, subject and the body colours) show their values in 12, the body
 // texts in 14; the console colour follows, so that a field left is drawn as it was.
 constexpr int LastHeaderField = 14;
-constexpr int HeaderFg = 12;
-constexpr int BodyFg = 14;
+constexpr int HeaderFg = LightRed;
+constexpr int BodyFg = Yellow;
 
 // Asks which page to edit; 0 when the answer names none (or the question was left with
 // Esc, which keeps the answer empty).
 int AskForPage() {
     std::string answer;
-    OpenWindow(20, 13, 60, 15, 11, 0, 2);
+    OpenWindow(20, 13, 60, 15, LightCyan, Black, 2);
     WriteWindowTitle(21, 13, "Question");
-    DrawDialogField(PageQuestion, answer, 10, 12);
+    DrawDialogField(PageQuestion, answer, LightGreen, LightRed);
     FieldStatus = StatusEnter; // as an Enter leaves it: every key works
     EditDialogField(PageQuestion, answer);
     CloseWindow();
@@ -99,11 +101,12 @@ void EditNewsPage() {
     }
     NewsPage page = ReadNewsPage(n);
 
-    OpenWindow(1, 3, 80, 23, 11, 0, 2);
+    OpenWindow(1, 3, ScreenColumns, 23, LightCyan, Black, 2);
     WriteWindowTitle(2, 3, "News Message Editor");
     for (int i = 0; i < static_cast<int>(NewsFields.size()); ++i) {
         const LineField& field = NewsFields[i];
-        DrawDialogField(field.place, page[field.line], 10, i < LastHeaderField ? HeaderFg : BodyFg);
+        DrawDialogField(field.place, page[field.line], LightGreen,
+                        i < LastHeaderField ? HeaderFg : BodyFg);
     }
 
     EditPageFields(page);

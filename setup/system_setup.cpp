@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/config_file.h"
+#include "platform/colors.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
 #include "toolkit/field_editor.h"
@@ -29,10 +30,10 @@ void EditSystemSetup() {
     if (!FileExists("kelva.cfg")) WriteDefaultConfig();
     ConfigFile config = LoadConfig();
 
-    OpenWindow(10, 7, 71, 14, 11, 0, 2);
+    OpenWindow(10, 7, 71, 14, LightCyan, Black, 2);
     WriteWindowTitle(11, 7, "System Setup");
     for (const LineField& field : SetupFields) {
-        DrawDialogField(field.place, config[field.line], 12, MenuFg);
+        DrawDialogField(field.place, config[field.line], LightRed, MenuFg);
     }
 
     // The values at rest are drawn in the console's colour, which is 10 whenever the

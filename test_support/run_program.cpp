@@ -16,7 +16,7 @@ namespace kelva::testing {
 
 namespace {
 
-// The bytes written to a capture file.
+// The bytes written to a capture file (none to /dev/null).
 std::string ReadBack(std::FILE* file) {
     std::string bytes;
     if (file == nullptr) return bytes;
@@ -40,8 +40,17 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
     ProgramRun run;
     const bool onTerminal = OnTerminal(options.console);
     // Unnamed files catch the output, so that nothing lands in the program's folder.
-    std::FILE* out = options.console == Console::Terminal ? nullptr : std::tmpfile();
-    std::FILE* err = onTerminal ? nullptr : std::tmpfile();
+    const auto capture = [&options] {
+        return options.keepOutput ? std::tmpfile() : std::fopen("/dev/null", "w");
+    };
+    std::FILE* out = options.console == Console::Terminal ? nullptr : capture();
+    std::FILE* err = onTerminal ? nullptr : capture();
+    std::FILE* in = options.input ? std::tmpfile() : nullptr;
+    if (in != nullptr) {
+        std::fwrite(options.input->data(), 1, options.input->size(), in);
+        std::fflush(in);
+        std::rewind(in);
+    }
     std::vector<std::string> words{program.filename().string()};
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
@@ -74,12 +83,17 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
             ::setsid();
             ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
         }
+        if (in != nullptr) ::dup2(::fileno(in), STDIN_FILENO);
         if (out != nullptr) ::dup2(::fileno(out), STDOUT_FILENO);
         if (err != nullptr) ::dup2(::fileno(err), STDERR_FILENO);
-        for (const std::string& setting : options.environment)
-            ::putenv(const_cast<char*>(setting.c_str()));
+        for (const std::string& setting : options.environment) {
+            if (setting.find('=') == std::string::npos)
+                ::unsetenv(setting.c_str());
+            else
+                ::putenv(const_cast<char*>(setting.c_str()));
+        }
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execv(program.c_str(), argv.data());
+        ::execvp(program.c_str(), argv.data()); // a bare name is looked up in PATH
         ::_exit(127);
     }
     if (pid > 0 && onTerminal) {
@@ -109,6 +123,7 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
     if (master >= 0) ::close(master);
     run.standardOutput = ReadBack(out);
     run.standardError = ReadBack(err);
+    if (in != nullptr) std::fclose(in);
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,19 @@ enum class Console {
 struct RunOptions {
     std::vector<std::string> arguments;
     Console console = Console::Files;
-    std::vector<std::string> environment; // NAME=VALUE, set for the program
+    // For the program, in turn: "NAME=value" sets a variable, "NAME" alone removes it.
+    std::vector<std::string> environment;
     // The pseudo-terminal's size; 0 leaves it as a new one comes.
     int rows = 0;
     int columns = 0;
     // On a pseudo-terminal: a program that sends nothing for this long is taken to wait
     // for a key and is killed (-1: wait as long as it runs).
     int quietLimitMs = -1;
+    // Off: output and errors (those not on the terminal) go to /dev/null, for programs
+    // whose output would be large or whose runner must stay small.
+    bool keepOutput = true;
+    // Bytes on the standard input (a file) instead of what `console` gives it.
+    std::optional<std::string> input;
 };
 
 struct ProgramRun {
@@ -43,7 +50,8 @@ struct ProgramRun {
     long peakKiB = 0;         // peak resident memory
 };
 
-// Runs `program` with `folder` as its current directory.
+// Runs `program` (a path, or a name looked up in PATH) with `folder` as its current
+// directory.
 ProgramRun RunProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
                       const RunOptions& options = {});
 

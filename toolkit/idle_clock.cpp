@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/colors.h"
 #include "platform/pc.h"
+#include "platform/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 
@@ -20,9 +22,7 @@ struct IdleClockState {
 };
 IdleClockState Clock;
 
-constexpr int ClockColumns = 72; // the 8 characters of the clock end by column 79
-constexpr int Columns = 80;
-constexpr int Rows = 25;
+constexpr int ClockColumns = ScreenColumns - 8; // the clock's 8 characters end by column 79
 
 std::int16_t RandomFrom1(int highest) {
     return static_cast<std::int16_t>(1 + RandomBelow(highest));
@@ -34,11 +34,11 @@ std::int16_t SecondsOf(const std::string& timeText) {
 
 void MoveClock() {
     Clock.column = RandomFrom1(ClockColumns);
-    Clock.row = RandomFrom1(Rows);
+    Clock.row = RandomFrom1(ScreenRows);
 }
 
 void DrawClock() {
-    WriteAt(Clock.column, Clock.row, 15, 7, TimeString());
+    WriteAt(Clock.column, Clock.row, White, LightGray, TimeString());
 }
 
 std::string TwoDigits(int n) {
@@ -58,9 +58,9 @@ void IdleClockStart() {
 void IdleClockTick(std::int16_t delay) {
     Clock.currentSecond = SecondsOf(TimeString());
     if (Clock.elapsed > delay) {
-        const int column = RandomFrom1(Columns);
-        const int row = RandomFrom1(Rows);
-        WriteAt(column, row, 0, 0, " ");
+        const int column = RandomFrom1(ScreenColumns);
+        const int row = RandomFrom1(ScreenRows);
+        WriteAt(column, row, Black, Black, " ");
         DrawClock();
     }
     if (Clock.currentSecond != Clock.lastSecond) {
@@ -68,7 +68,7 @@ void IdleClockTick(std::int16_t delay) {
         Clock.lastSecond = SecondsOf(timeText);
         if (Clock.elapsed < std::numeric_limits<std::int16_t>::max()) ++Clock.elapsed;
         if (Clock.elapsed > delay) {
-            WriteAt(Clock.column, Clock.row, 7, 0, timeText);
+            WriteAt(Clock.column, Clock.row, LightGray, Black, timeText);
             MoveClock();
             DrawClock();
         }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/colors.h"
 #include "platform/keys.h"
 #include "platform/pc.h"
+#include "platform/video_grid.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
@@ -16,7 +18,12 @@ namespace {
 void DoNothingWith(std::uint16_t) {}
 void DoNothing() {}
 
-constexpr int EntrySlot = 80;
+constexpr int EntrySlot = 80; // characters an entry holds
+
+// The bar is centred in 79 columns; a drop-down that would reach past the screen is
+// moved left to end at column 79, which leaves the last column to its shadow.
+constexpr int BarWidth = ScreenColumns - 1;
+constexpr int LastDropDownColumn = ScreenColumns - 1;
 
 bool IsBarEntry(const std::string& entry) {
     return LeftPart(entry, 1) == "|";
@@ -44,9 +51,9 @@ void DrawBar(MenuState& m) {
     int total = 0;
     for (int e = 1; e <= m.count; ++e)
         if (IsBarEntry(Entry(m, e))) total += static_cast<int>(Entry(m, e).size()) + 2;
-    int x = (79 - total) / 2;
+    int x = (BarWidth - total) / 2;
     if (x < 1) x = 2;
-    const int gap = total > 79 ? 1 : 2;
+    const int gap = total > BarWidth ? 1 : 2;
     int b = 0;
     for (int e = 1; e <= m.count; ++e) {
         const std::string entry = Entry(m, e);
@@ -54,10 +61,10 @@ void DrawBar(MenuState& m) {
         ++b;
         const std::string label = RightPart(entry, static_cast<std::uint8_t>(entry.size() - 1));
         if (b == m.bar) {
-            WriteAt(x, 1, 0, 3, label);
+            WriteAt(x, 1, Black, Cyan, label);
             m.barColumn = x;
         } else {
-            WriteAt(x, 1, 7, 0, label);
+            WriteAt(x, 1, LightGray, Black, label);
         }
         x += static_cast<int>(entry.size()) + gap;
     }
@@ -66,7 +73,7 @@ void DrawBar(MenuState& m) {
 // Darkens the cell and returns the attribute it had; its character stays.
 std::uint8_t ShadeCell(int column, int row) {
     const std::uint8_t attr = ReadAttr(column, row);
-    WriteAt(column, row, 8, 0, std::string(1, static_cast<char>(ReadChar(column, row))));
+    WriteAt(column, row, DarkGray, Black, std::string(1, static_cast<char>(ReadChar(column, row))));
     return attr;
 }
 
@@ -79,14 +86,14 @@ void UnshadeCell(int column, int row, std::uint8_t attr) {
 // Visits the shadow's cells: two columns right of the box from its second row down, one
 // row under it from its third column on, each with the array slot that saves it.
 template <typename Visit> void ForEachShadowCell(MenuBox& box, Visit visit) {
-    if (box.right < 80) {
+    if (box.right < ScreenColumns) {
         for (int row = box.top + 1; row <= box.bottom; ++row) {
             visit(box.right + 1, row, box.rightShadow1[row]);
-            if (box.right < 79) visit(box.right + 2, row, box.rightShadow2[row]);
+            if (box.right < ScreenColumns - 1) visit(box.right + 2, row, box.rightShadow2[row]);
         }
     }
-    if (box.bottom < 25) {
-        const int last = std::min(box.right + 2, 80);
+    if (box.bottom < ScreenRows) {
+        const int last = std::min(box.right + 2, ScreenColumns);
         for (int c = box.left + 2; c <= last; ++c)
             visit(c, box.bottom + 1, box.bottomShadow[c]);
     }
@@ -99,9 +106,9 @@ void OpenMenuBox(int level) {
     box.bottomShadow.fill(0);
     if (!box.open) {
         box.open = true;
-        OpenWindow(box.left, box.top, box.right, box.bottom, 11, 0, 4);
+        OpenWindow(box.left, box.top, box.right, box.bottom, LightCyan, Black, 4);
     }
-    WriteAt(box.right - static_cast<int>(box.title.size()), box.top, 14, 1, box.title);
+    WriteAt(box.right - static_cast<int>(box.title.size()), box.top, Yellow, Blue, box.title);
     ForEachShadowCell(
         box, [](int column, int row, std::uint8_t& saved) { saved = ShadeCell(column, row); });
 }
@@ -121,9 +128,9 @@ void OpenDropDown(MenuState& m) {
     MenuBox& box = MenuBoxes[0];
     int left = m.barColumn;
     int right = m.barColumn + ItemWidth(m.list, m.count, m.bar) + 1;
-    if (right > 80) {
-        left = m.barColumn - (right - 79);
-        right = 79;
+    if (right > ScreenColumns) {
+        left = m.barColumn - (right - LastDropDownColumn);
+        right = LastDropDownColumn;
         m.barColumn = left;
     }
     box.left = static_cast<std::uint8_t>(left);
@@ -143,7 +150,7 @@ void DrawItems(MenuState& m) {
         if (k == m.item)
             WriteAt(m.barColumn + 1, k + 2, HighlightFg, HighlightBg, item);
         else
-            WriteAt(m.barColumn + 1, k + 2, 7, 0, item);
+            WriteAt(m.barColumn + 1, k + 2, LightGray, Black, item);
     }
 }
 
@@ -188,8 +195,8 @@ void ActOnKey(MenuState& m, std::uint8_t code) {
 } // namespace
 
 std::array<MenuBox, MenuLevels> MenuBoxes;
-int HighlightFg = 1;
-int HighlightBg = 7;
+int HighlightFg = Blue;
+int HighlightBg = LightGray;
 void (*MenuHelpHook)(std::uint16_t entry) = DoNothingWith;
 void (*IdleHook)() = DoNothing;
 
@@ -197,8 +204,8 @@ void InitMenu() {
     CursorHidden();
     InsertMode = false;
     FieldStatus = StatusAllKeys;
-    HighlightFg = VideoInfo.IsMono ? 0 : 1;
-    HighlightBg = 7;
+    HighlightFg = VideoInfo.IsMono ? Black : Blue;
+    HighlightBg = LightGray;
     MenuBoxes.fill(MenuBox{});
     MenuHelpHook = DoNothingWith;
     IdleHook = DoNothing;

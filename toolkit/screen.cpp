@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint8_t MonoMode = 7;
 constexpr std::uint16_t MonoSegment = 0xB000;
-constexpr std::uint16_t ColourSegment = 0xB800;
+constexpr std::uint16_t ColorSegment = 0xB800;
 
 constexpr std::uint16_t CgaStatusPort = 0x3DA;
 constexpr std::uint8_t InRetrace = 0x01;       // display disabled: a retrace is under way
@@ -77,12 +77,8 @@ void CopyCells(std::uint8_t* target, const std::uint8_t* source, int bytes) {
 void InitVideo() {
     const std::uint8_t mode = BiosVideoMode();
     VideoInfo.IsMono = mode == MonoMode;
-    VideoInfo.VideoSegment = VideoInfo.IsMono ? MonoSegment : ColourSegment;
+    VideoInfo.VideoSegment = VideoInfo.IsMono ? MonoSegment : ColorSegment;
     VideoInfo.SnowCheck = false;
-}
-
-std::uint8_t MakeAttr(int fg, int bg) {
-    return static_cast<std::uint8_t>(bg << 4 | fg);
 }
 
 void WriteAt(int column, int row, int fg, int bg, const std::string& text) {

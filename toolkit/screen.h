@@ -19,7 +19,9 @@ extern VideoInfoRecord VideoInfo;
 void InitVideo();
 
 // (bg << 4 | fg), cut to 8 bits; nothing masked.
-std::uint8_t MakeAttr(int fg, int bg);
+constexpr std::uint8_t MakeAttr(int fg, int bg) {
+    return static_cast<std::uint8_t>(bg << 4 | fg);
+}
 
 void WriteAt(int column, int row, int fg, int bg, const std::string& text);
 void PutText(int column, int row, std::uint8_t attr, const std::string& text);

@@ -57,55 +57,55 @@ char PlainOf(std::uint8_t byte) {
 
 } // namespace
 
-ColourScheme ChooseColourScheme(bool hasColours, int colours, int colourPairs) {
-    if (!hasColours || colours < 8) {
-        return ColourScheme::None;
+ColorScheme ChooseColorScheme(bool hasColors, int colors, int colorPairs) {
+    if (!hasColors || colors < 8) {
+        return ColorScheme::None;
     }
-    if (colours >= 16 && colourPairs > 16 * 8) {
-        return ColourScheme::Sixteen;
+    if (colors >= 16 && colorPairs > 16 * 8) {
+        return ColorScheme::Sixteen;
     }
-    if (colourPairs > 8 * 8) {
-        return ColourScheme::Eight;
+    if (colorPairs > 8 * 8) {
+        return ColorScheme::Eight;
     }
-    if (colourPairs == 8 * 8) {
-        return ColourScheme::EightSharedPairs;
+    if (colorPairs == 8 * 8) {
+        return ColorScheme::EightSharedPairs;
     }
-    return ColourScheme::None;
+    return ColorScheme::None;
 }
 
-int PairCount(ColourScheme scheme) {
+int PairCount(ColorScheme scheme) {
     switch (scheme) {
-    case ColourScheme::Sixteen:
+    case ColorScheme::Sixteen:
         return 16 * 8;
-    case ColourScheme::Eight:
+    case ColorScheme::Eight:
         return 8 * 8;
-    case ColourScheme::EightSharedPairs:
+    case ColorScheme::EightSharedPairs:
         return 8 * 8 - 1;
-    case ColourScheme::None:
+    case ColorScheme::None:
         break;
     }
     return 0;
 }
 
-short CursesColour(int pcColour) {
-    return static_cast<short>(CursesOfPc[pcColour & 7] + ((pcColour & 8) != 0 ? 8 : 0));
+short CursesColor(int pcColor) {
+    return static_cast<short>(CursesOfPc[pcColor & 7] + ((pcColor & 8) != 0 ? 8 : 0));
 }
 
-PairColours ColoursOfPair(ColourScheme scheme, int pair) {
+PairColors ColorsOfPair(ColorScheme scheme, int pair) {
     switch (scheme) {
-    case ColourScheme::Sixteen:
-        return {CursesColour((pair - 1) % 16), CursesColour((pair - 1) / 16)};
-    case ColourScheme::Eight:
-        return {CursesColour((pair - 1) % 8), CursesColour((pair - 1) / 8)};
-    case ColourScheme::EightSharedPairs:
-        return {CursesColour(pair % 8), CursesColour(pair / 8)};
-    case ColourScheme::None:
+    case ColorScheme::Sixteen:
+        return {CursesColor((pair - 1) % 16), CursesColor((pair - 1) / 16)};
+    case ColorScheme::Eight:
+        return {CursesColor((pair - 1) % 8), CursesColor((pair - 1) / 8)};
+    case ColorScheme::EightSharedPairs:
+        return {CursesColor(pair % 8), CursesColor(pair / 8)};
+    case ColorScheme::None:
         break;
     }
     return {};
 }
 
-CellStyle StyleOfAttr(ColourScheme scheme, std::uint8_t attr) {
+CellStyle StyleOfAttr(ColorScheme scheme, std::uint8_t attr) {
     const int fg = attr & 0x0F;
     const int bg = (attr >> 4) & 0x07;
     CellStyle style;
@@ -113,16 +113,16 @@ CellStyle StyleOfAttr(ColourScheme scheme, std::uint8_t attr) {
         style.attrs |= A_BLINK;
     }
     switch (scheme) {
-    case ColourScheme::Sixteen:
+    case ColorScheme::Sixteen:
         style.pair = static_cast<short>(1 + bg * 16 + fg);
         break;
-    case ColourScheme::Eight:
+    case ColorScheme::Eight:
         style.pair = static_cast<short>(1 + bg * 8 + (fg & 7));
         if ((fg & 8) != 0) {
             style.attrs |= A_BOLD;
         }
         break;
-    case ColourScheme::EightSharedPairs:
+    case ColorScheme::EightSharedPairs:
         style.pair = static_cast<short>(bg * 8 + (fg & 7));
         if (style.pair == 0) {
             // Black on black: light grey on black shows the same empty cell, and dimmed
@@ -137,7 +137,7 @@ CellStyle StyleOfAttr(ColourScheme scheme, std::uint8_t attr) {
             style.attrs |= A_BOLD;
         }
         break;
-    case ColourScheme::None:
+    case ColorScheme::None:
         // As a monochrome adapter shows colour attributes: nothing where foreground and
         // background are alike, inverse where the background is the lighter, underline
         // for blue on black, bright for the intense foregrounds.

@@ -12,13 +12,13 @@ namespace kelva {
 
 // The curses colour of a PC colour (0-15): PC order (1 blue, 4 red) onto the terminal's
 // (1 red, 4 blue); 8-15 are the bright ones.
-short CursesColour(int pcColour);
+short CursesColor(int pcColor);
 
-struct PairColours {
+struct PairColors {
     short fg = 0;
     short bg = 0;
 };
-PairColours ColoursOfPair(ColourScheme scheme, int pair);
+PairColors ColorsOfPair(ColorScheme scheme, int pair);
 
 struct CellStyle {
     short pair = 0;
@@ -26,7 +26,7 @@ struct CellStyle {
     bool blank = false; // the character cannot be seen (foreground = background)
 };
 // Bits 0-3 foreground, 4-6 background, 7 blink.
-CellStyle StyleOfAttr(ColourScheme scheme, std::uint8_t attr);
+CellStyle StyleOfAttr(ColorScheme scheme, std::uint8_t attr);
 
 // A code page 437 character as the terminal can show it.
 struct Glyph {

@@ -5,7 +5,7 @@
 namespace kelva {
 
 // What the terminal's colours allow.
-enum class ColourScheme {
+enum class ColorScheme {
     Sixteen,          // 16 foregrounds x 8 backgrounds, one pair each
     Eight,            // 8 x 8 pairs; bright foregrounds drawn bold
     EightSharedPairs, // as Eight on a terminal with exactly 64 pairs: black on black
@@ -13,9 +13,9 @@ enum class ColourScheme {
     None,             // no colours: a monochrome screen, video mode 7
 };
 
-ColourScheme ChooseColourScheme(bool hasColours, int colours, int colourPairs);
+ColorScheme ChooseColorScheme(bool hasColors, int colors, int colorPairs);
 
 // Colour pairs the scheme uses, numbered from 1.
-int PairCount(ColourScheme scheme);
+int PairCount(ColorScheme scheme);
 
 } // namespace kelva

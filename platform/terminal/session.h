@@ -4,9 +4,12 @@
 
 #include <cstdio>
 
+#include "platform/terminal/terminal_screen.h"
+
 namespace kelva {
 
-// Gives false when the terminal cannot be used; nothing is started then.
-bool StartSessionOn(std::FILE* in, std::FILE* out);
+// Gives false when the terminal cannot be used, and why in `fault`; nothing is started
+// then.
+bool StartSessionOn(std::FILE* in, std::FILE* out, TerminalFault* fault = nullptr);
 
 } // namespace kelva

@@ -78,9 +78,7 @@ void LeaveTerminal() {
         return;
     }
     PresentFrame();
-    const std::string text = ScreenTextToLeave();
-    CloseTerminal();
-    WriteToTerminal(text);
+    CloseTerminal(true);
 }
 
 void RestoreAtExit() {
@@ -114,20 +112,32 @@ std::uint8_t TakeKeyByte() {
 }
 
 // Where a program's standard input and output are not the terminal, /dev/tty is.
-bool StartOnOwnTerminal() {
+TerminalFault StartOnOwnTerminal() {
+    TerminalFault fault = TerminalFault::NoTerminal;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        return StartSessionOn(stdin, stdout);
+        StartSessionOn(stdin, stdout, &fault);
+        return fault;
     }
     std::FILE* tty = std::fopen("/dev/tty", "r+");
-    return tty != nullptr && StartSessionOn(tty, tty);
+    if (tty == nullptr) {
+        return TerminalFault::NoTerminal;
+    }
+    if (!StartSessionOn(tty, tty, &fault)) {
+        std::fclose(tty);
+    }
+    return fault;
 }
 
 } // namespace
 
-bool StartSessionOn(std::FILE* in, std::FILE* out) {
+bool StartSessionOn(std::FILE* in, std::FILE* out, TerminalFault* fault) {
     // Before ncurses starts, so that it leaves these signals to us.
     InstallSignalHandlers();
-    if (!OpenTerminal(in, out, nullptr)) {
+    const TerminalFault opened = OpenTerminal(in, out, nullptr);
+    if (fault != nullptr) {
+        *fault = opened;
+    }
+    if (opened != TerminalFault::None) {
         return false;
     }
     Session.keys = KeyQueue{};
@@ -144,10 +154,11 @@ void StartSession() {
     if (Session.started) {
         return;
     }
-    if (!StartOnOwnTerminal()) {
-        const char* term = std::getenv("TERM");
-        std::fprintf(stderr, "%s: needs a terminal it knows (TERM=%s)\n",
-                     program_invocation_short_name, term != nullptr ? term : "");
+    const TerminalFault fault = StartOnOwnTerminal();
+    if (fault != TerminalFault::None) {
+        std::fprintf(stderr, "%s\n",
+                     TerminalFaultMessage(program_invocation_short_name, fault, std::getenv("TERM"))
+                         .c_str());
         std::exit(1);
     }
 }
@@ -158,7 +169,7 @@ void EndProgram(int code) {
 }
 
 std::uint8_t BiosVideoMode() {
-    return TerminalOpen() && TerminalColours() == ColourScheme::None ? 7 : 3;
+    return TerminalOpen() && TerminalColors() == ColorScheme::None ? 7 : 3;
 }
 
 // A VGA in its 25-row text mode answers rows - 1.

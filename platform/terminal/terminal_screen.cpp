@@ -12,6 +12,7 @@
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_map.h"
+#include "platform/terminfo.h"
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
 
@@ -23,7 +24,7 @@ struct TerminalState {
     SCREEN* screen = nullptr;
     std::FILE* in = nullptr;
     std::FILE* out = nullptr;
-    ColourScheme colours = ColourScheme::None;
+    ColorScheme colors = ColorScheme::None;
     Glyph glyphs[256] = {};
     // The grid as the terminal shows it since the last frame.
     std::uint8_t shown[ScreenBytes] = {};
@@ -49,8 +50,32 @@ bool ShowsInOneCell(wchar_t ch) {
 }
 
 const char* Capability(const char* name) {
-    const char* value = tigetstr(name);
-    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+    return TerminfoString(name);
+}
+
+// Terminal strings go out through tputs, so that their padding is honoured and never
+// shows as text.
+int PutTerminalByte(int byte) {
+    return std::fputc(byte, Terminal.out);
+}
+
+void SendCapability(const char* value) {
+    if (Terminal.out != nullptr) {
+        SendTerminfo(value, PutTerminalByte);
+    }
+}
+
+// Text outside ncurses, in order with what ncurses sent before.
+void SendText(const std::string& bytes) {
+    if (Terminal.out != nullptr) {
+        std::fwrite(bytes.data(), 1, bytes.size(), Terminal.out);
+    }
+}
+
+void FlushTerminal() {
+    if (Terminal.out != nullptr) {
+        std::fflush(Terminal.out);
+    }
 }
 
 // DECSCUSR as terminfo gives it, or as the terminals known to take it without saying so.
@@ -64,20 +89,21 @@ const char* CursorStyleSequence() {
     return nullptr;
 }
 
-void SetUpColours() {
-    const bool hasColours = has_colors() && start_color() == OK;
+void SetUpColors() {
+    // NO_COLOR: the screen of a terminal without colours.
+    const bool hasColors = !NoColorWanted() && has_colors() && start_color() == OK;
     // Every cell has a pair of its own, so pair 0 can be the terminal's own colours: what
     // lies beyond the 80 x 25 cells looks like the rest of the terminal, and the reset
     // that ends each frame is the shorter one.
-    if (hasColours) {
+    if (hasColors) {
         use_default_colors();
     }
-    Terminal.colours =
-        ChooseColourScheme(hasColours, hasColours ? COLORS : 0, hasColours ? COLOR_PAIRS : 0);
-    const int pairs = PairCount(Terminal.colours);
+    Terminal.colors =
+        ChooseColorScheme(hasColors, hasColors ? COLORS : 0, hasColors ? COLOR_PAIRS : 0);
+    const int pairs = PairCount(Terminal.colors);
     for (int pair = 1; pair <= pairs; ++pair) {
-        const PairColours colours = ColoursOfPair(Terminal.colours, pair);
-        init_pair(static_cast<short>(pair), colours.fg, colours.bg);
+        const PairColors colors = ColorsOfPair(Terminal.colors, pair);
+        init_pair(static_cast<short>(pair), colors.fg, colors.bg);
     }
 }
 
@@ -91,7 +117,7 @@ void DefineMissingKeys() {
 
 void DrawCell(int cell) {
     const std::uint8_t ch = VideoGrid[cell * 2];
-    const CellStyle style = StyleOfAttr(Terminal.colours, VideoGrid[cell * 2 + 1]);
+    const CellStyle style = StyleOfAttr(Terminal.colors, VideoGrid[cell * 2 + 1]);
     const Glyph& glyph = Terminal.glyphs[ch];
     const wchar_t text[2] = {style.blank ? L' ' : glyph.ch, L'\0'};
     const attr_t attrs = style.attrs | (glyph.altCharset && !style.blank ? A_ALTCHARSET : 0);
@@ -182,25 +208,14 @@ void AppendGlyph(std::string& text, wchar_t ch) {
     }
 }
 
-void AppendCapability(std::string& text, const char* name) {
-    if (const char* value = Capability(name)) {
-        text += value;
-    }
-}
-
-// The terminal's sequence for a cell attribute, from the normal rendition.
-std::string StyleSequence(std::uint8_t attr) {
-    const CellStyle style = StyleOfAttr(Terminal.colours, attr);
-    std::string sequence;
-    AppendCapability(sequence, "sgr0");
-    if (Terminal.colours != ColourScheme::None) {
-        const PairColours colours = ColoursOfPair(Terminal.colours, style.pair);
-        if (const char* setaf = Capability("setaf")) {
-            sequence += tiparm(setaf, colours.fg);
-        }
-        if (const char* setab = Capability("setab")) {
-            sequence += tiparm(setab, colours.bg);
-        }
+// The terminal's sequences for a cell attribute, from the normal rendition.
+void SendStyle(std::uint8_t attr) {
+    const CellStyle style = StyleOfAttr(Terminal.colors, attr);
+    SendCapability(Capability("sgr0"));
+    if (Terminal.colors != ColorScheme::None) {
+        const PairColors colors = ColorsOfPair(Terminal.colors, style.pair);
+        SendCapability(TerminfoFormat(Capability("setaf"), colors.fg).c_str());
+        SendCapability(TerminfoFormat(Capability("setab"), colors.bg).c_str());
     }
     const struct {
         attr_t attr;
@@ -212,21 +227,72 @@ std::string StyleSequence(std::uint8_t attr) {
                       {A_UNDERLINE, "smul"}};
     for (const auto& rendition : renditions) {
         if ((style.attrs & rendition.attr) != 0) {
-            AppendCapability(sequence, rendition.capability);
+            SendCapability(Capability(rendition.capability));
         }
     }
-    return sequence;
+}
+
+// The last frame as text with its colours, for what the terminal keeps after the end.
+void SendScreenText() {
+    // Without a screen of its own the program's screen stays up: start again at the top.
+    if (Capability("smcup") == nullptr) {
+        SendCapability(Capability("clear"));
+    }
+    const int rows = RowsToLeave(VideoGrid, ConsoleWhereY());
+    for (int row = 1; row <= rows; ++row) {
+        const int length = VisibleLength(VideoGrid, row);
+        int lastAttr = -1;
+        std::string text;
+        for (int column = 1; column <= length; ++column) {
+            const int offset = CellOffset(column, row);
+            const std::uint8_t attr = VideoGrid[offset + 1];
+            if (attr != lastAttr) {
+                SendText(text);
+                text.clear();
+                SendStyle(attr);
+                lastAttr = attr;
+            }
+            const Glyph& glyph = Terminal.glyphs[VideoGrid[offset]];
+            if (StyleOfAttr(Terminal.colors, attr).blank) {
+                text += ' ';
+            } else if (glyph.altCharset) {
+                text += glyph.plain;
+            } else {
+                AppendGlyph(text, glyph.ch);
+            }
+        }
+        SendText(text);
+        if (lastAttr >= 0) {
+            SendCapability(Capability("sgr0"));
+        }
+        SendText("\n");
+    }
 }
 
 } // namespace
 
-bool OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) {
+TerminalFault OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) {
     CloseTerminal();
     Terminal = TerminalState{};
+    // Looked at before ncurses starts, so that a terminal refused has been sent nothing.
+    switch (LoadTerminfo(termType, fileno(out))) {
+    case TerminfoLoad::Loaded:
+        break;
+    case TerminfoLoad::UnknownType:
+        return TerminalFault::UnknownType;
+    case TerminfoLoad::NoDatabase:
+        return TerminalFault::NoDatabase;
+    }
+    // ncurses would squeeze the screen onto one line of such a terminal.
+    const bool addressable = Capability("cup") != nullptr && Capability("clear") != nullptr;
+    UnloadTerminfo();
+    if (!addressable) {
+        return TerminalFault::CannotAddress;
+    }
     std::setlocale(LC_ALL, "");
     SCREEN* screen = newterm(termType, out, in);
     if (screen == nullptr) {
-        return false;
+        return TerminalFault::UnknownType;
     }
     set_term(screen);
     Terminal.screen = screen;
@@ -241,21 +307,47 @@ bool OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) {
     // The default makes Esc take a second to arrive.
     set_escdelay(25);
     curs_set(0);
-    SetUpColours();
+    SetUpColors();
     DefineMissingKeys();
     for (int byte = 0; byte < 256; ++byte) {
         Terminal.glyphs[byte] = GlyphOf(static_cast<std::uint8_t>(byte), ShowsInOneCell);
     }
     Terminal.cursorStyle = CursorStyleSequence();
-    return true;
+    return TerminalFault::None;
+}
+
+std::string TerminalFaultMessage(const char* program, TerminalFault fault, const char* termType) {
+    const std::string name = program;
+    const std::string type = termType != nullptr ? termType : "";
+    switch (fault) {
+    case TerminalFault::None:
+        break;
+    case TerminalFault::NoTerminal:
+        return name + ": no terminal to run on: not on standard input and output, and no"
+                      " controlling terminal";
+    case TerminalFault::UnknownType:
+        if (type.empty()) {
+            return name + ": TERM is not set; set it to your terminal's type, e.g."
+                          " TERM=xterm-256color";
+        }
+        return name + ": unknown terminal type '" + type +
+               "' (TERM); set TERM to your terminal's, e.g. TERM=xterm-256color";
+    case TerminalFault::NoDatabase:
+        return name + ": no terminal descriptions (terminfo) found; install ncurses-base or set"
+                      " TERMINFO";
+    case TerminalFault::CannotAddress:
+        return name + ": terminal '" + type +
+               "' cannot place the cursor or clear; use one that can (TERM=xterm-256color)";
+    }
+    return {};
 }
 
 bool TerminalOpen() {
     return Terminal.screen != nullptr;
 }
 
-ColourScheme TerminalColours() {
-    return Terminal.colours;
+ColorScheme TerminalColors() {
+    return Terminal.colors;
 }
 
 void PresentFrame() {
@@ -269,7 +361,8 @@ void PresentFrame() {
         wrefresh(stdscr);
     }
     if (!Terminal.pendingStyle.empty()) {
-        WriteToTerminal(Terminal.pendingStyle);
+        SendCapability(Terminal.pendingStyle.c_str());
+        FlushTerminal();
         Terminal.pendingStyle.clear();
     }
 }
@@ -330,63 +423,24 @@ void RingTerminalBell() {
     }
 }
 
-std::string ScreenTextToLeave() {
-    if (Terminal.screen == nullptr) {
-        return {};
-    }
-    std::string text;
-    // Without a screen of its own the program's screen stays up: start again at the top.
-    if (Capability("smcup") == nullptr) {
-        AppendCapability(text, "clear");
-    }
-    const int rows = RowsToLeave(VideoGrid, ConsoleWhereY());
-    for (int row = 1; row <= rows; ++row) {
-        const int length = VisibleLength(VideoGrid, row);
-        int lastAttr = -1;
-        for (int column = 1; column <= length; ++column) {
-            const int offset = CellOffset(column, row);
-            const std::uint8_t attr = VideoGrid[offset + 1];
-            if (attr != lastAttr) {
-                text += StyleSequence(attr);
-                lastAttr = attr;
-            }
-            const Glyph& glyph = Terminal.glyphs[VideoGrid[offset]];
-            if (StyleOfAttr(Terminal.colours, attr).blank) {
-                text += ' ';
-            } else if (glyph.altCharset) {
-                text += glyph.plain;
-            } else {
-                AppendGlyph(text, glyph.ch);
-            }
-        }
-        if (lastAttr >= 0) {
-            AppendCapability(text, "sgr0");
-        }
-        text += '\n';
-    }
-    return text;
-}
-
-void CloseTerminal() {
+void CloseTerminal(bool leaveScreen) {
     if (Terminal.screen == nullptr) {
         return;
     }
     if (Terminal.cursorStyleSent) {
         // 0: the terminal's own default cursor.
-        WriteToTerminal(tiparm(Terminal.cursorStyle, 0));
+        SendCapability(TerminfoFormat(Terminal.cursorStyle, 0).c_str());
+        FlushTerminal();
     }
     curs_set(1);
     endwin();
+    // The description is still loaded: the text left behind takes its strings.
+    if (leaveScreen && !Terminal.gone) {
+        SendScreenText();
+    }
+    FlushTerminal();
     delscreen(Terminal.screen);
     Terminal.screen = nullptr;
-}
-
-void WriteToTerminal(const std::string& bytes) {
-    if (Terminal.out == nullptr) {
-        return;
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), Terminal.out);
-    std::fflush(Terminal.out);
 }
 
 } // namespace kelva

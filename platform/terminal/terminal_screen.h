@@ -10,11 +10,24 @@
 
 namespace kelva {
 
+// Why a terminal could not be used.
+enum class TerminalFault {
+    None,
+    NoTerminal,    // neither the standard files nor a controlling terminal
+    UnknownType,   // TERM names no terminal description
+    NoDatabase,    // there are no terminal descriptions at all
+    CannotAddress, // the terminal cannot place the cursor or clear the screen
+};
+
 // Starts ncurses on the terminal behind `in` and `out`; `termType` null means $TERM.
-// Gives false (and leaves the terminal alone) when the terminal cannot be used.
-bool OpenTerminal(std::FILE* in, std::FILE* out, const char* termType);
+// Gives why not (and leaves the terminal alone, nothing sent) when the terminal cannot
+// be used. Colours are used where the terminal has them and NO_COLOR does not refuse
+// them; otherwise the screen is monochrome.
+TerminalFault OpenTerminal(std::FILE* in, std::FILE* out, const char* termType);
+// The one line that tells the user what is wrong, and what to use instead.
+std::string TerminalFaultMessage(const char* program, TerminalFault fault, const char* termType);
 bool TerminalOpen();
-ColourScheme TerminalColours();
+ColorScheme TerminalColors();
 
 // Shows what changed in the video grid since the last frame, places the cursor at the
 // text console's cursor in its shape, and sends it all.
@@ -36,11 +49,9 @@ void SetTerminalBreak(bool on);
 
 void RingTerminalBell();
 
-// The last frame as text with its colours, for what the terminal keeps after the end.
-std::string ScreenTextToLeave();
 // Ends ncurses and gives the terminal back as it was; does nothing when not open.
-void CloseTerminal();
-// Writes bytes to the terminal (outside ncurses: after CloseTerminal).
-void WriteToTerminal(const std::string& bytes);
+// `leaveScreen`: the last frame stays on the terminal as text with its colours, as a PC
+// leaves its screen behind.
+void CloseTerminal(bool leaveScreen = false);
 
 } // namespace kelva

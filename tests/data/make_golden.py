@@ -70,7 +70,7 @@ assert len(PAGES[1][1]) == 15 and len(PAGES[1][3]) == 60 and len(PAGES[2][1]) ==
 
 
 # A page typed without choosing colours, as in the default news file: every code empty.
-UNCOLOURED = [
+UNCOLORED = [
     ["", "22.12.2026", "", "News typed without colours",
      "", "Body lines stand black on grey before any code has matched",
      "", "and so do the lines after them",
@@ -92,7 +92,7 @@ TABLE = [
 
 # Name prefix, pages, end modes with the suffix of their screens.
 ALL_MODES = (("R", "R"), ("W", "W"), ("", "none"))
-NEWS_FILES = (("", PAGES, ALL_MODES), ("uncoloured_", UNCOLOURED, (("R", "R"),)),
+NEWS_FILES = (("", PAGES, ALL_MODES), ("uncolored_", UNCOLORED, (("R", "R"),)),
               ("table_", TABLE, (("W", "W"),)))
 
 

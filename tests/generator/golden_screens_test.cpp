@@ -39,8 +39,8 @@ TEST_F(GoldenScreensTest, EveryEndModeGivesItsScreensByteForByte) {
 
 // Body lines before any line code has matched stand black on grey; the date and subject
 // keep their row's white. Screens whose codes all come from the table are as they were.
-TEST_F(GoldenScreensTest, NewsWithoutColoursIsReadableAndTableColoursStayAsTheyWere) {
-    const GoldenCase cases[] = {{"R", "uncoloured_R"}, {"W", "table_W"}};
+TEST_F(GoldenScreensTest, NewsWithoutColorsIsReadableAndTableColorsStayAsTheyWere) {
+    const GoldenCase cases[] = {{"R", "uncolored_R"}, {"W", "table_W"}};
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.expected);
         const std::string prefix = c.expected.substr(0, c.expected.find('_') + 1);

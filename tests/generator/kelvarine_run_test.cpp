@@ -67,20 +67,81 @@ TEST_F(KelvarineRunTest, ACompleteRunShowsTheBannerAndReady) {
     EXPECT_EQ(Count(ReadWholeFile("news.asc"), "\x05\xda["), 2u);
 }
 
-TEST_F(KelvarineRunTest, OnATerminalTheConsoleIsDrawnWithAnsiSequences) {
+TEST_F(KelvarineRunTest, OnATerminalTheConsoleIsDrawnWithTheTerminalsSequences) {
     WriteConfig("kelva.cfg", "", "news.ans", "news.asc");
     WriteWholeFile("Kelva.txt", "");
     const testing::ProgramRun run = RunKelvarine(work, true);
     EXPECT_EQ(run.exitCode, 0);
     const std::string& console = run.terminal;
+    // xterm-256color's clear, setaf and sgr0.
     EXPECT_EQ(
-        console.rfind("\x1b[2J\x1b[H\x1b[97m" + Rule + "\x1b[94m" + Rules(7) + "[\x1b[93m", 0), 0u);
+        console.rfind("\x1b[H\x1b[2J\x1b[97m" + Rule + "\x1b[94m" + Rules(7) + "[\x1b[93m", 0), 0u);
     EXPECT_NE(console.find("\x1b[91m Creating Output-Screens "), std::string::npos);
     EXPECT_NE(console.find("\x1b[3;2H\x1b[97mReady !!" + std::string(31, ' ')), std::string::npos);
-    const std::string last = "\x1b[10;1H\x1b[0m";
+    const std::string last = "\x1b[10;1H\x1b(B\x1b[m";
     ASSERT_GE(console.size(), last.size());
     EXPECT_EQ(console.substr(console.size() - last.size()), last);
 }
+
+bool HasColor(const std::string& console) {
+    for (std::size_t at = console.find("\x1b["); at != std::string::npos;
+         at = console.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < console.size() &&
+               (std::isdigit(static_cast<unsigned char>(console[end])) || console[end] == ';'))
+            ++end;
+        if (end < console.size() && console[end] == 'm') return true;
+    }
+    return false;
+}
+
+struct ConsoleCase {
+    const char* title;
+    std::vector<std::string> environment;
+    bool cursor; // cleared and placed
+    bool color;
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class KelvarineConsoleTest : public KelvarineRunTest,
+                             public ::testing::WithParamInterface<ConsoleCase> {};
+
+// Colour and cursor only where the terminal has them and NO_COLOR does not refuse colour;
+// a padded description (vt100) never shows its padding.
+TEST_P(KelvarineConsoleTest, UsesWhatTheTerminalHas) {
+    const ConsoleCase& c = GetParam();
+    WriteConfig("kelva.cfg", "", "news.ans", "news.asc");
+    WriteWholeFile("Kelva.txt", "");
+    const testing::ProgramRun run = RunKelvarine(work, true, c.environment);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& console = run.terminal;
+    EXPECT_EQ(console.find("$<"), std::string::npos) << console;
+    EXPECT_EQ(console.find("\x1b[3;2H") != std::string::npos, c.cursor) << console;
+    EXPECT_EQ(HasColor(console), c.color) << console;
+    if (!c.cursor) {
+        // The log's plain lines, as the terminal turns each line end into CR LF.
+        std::string lines;
+        for (const char ch : PlainBanner() + "Ready !!" + std::string(31, ' ') + "\n")
+            lines += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        EXPECT_EQ(console, lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, KelvarineConsoleTest,
+    ::testing::Values(ConsoleCase{"Colors", {}, true, true},
+                      ConsoleCase{"NoColor", {"NO_COLOR=1"}, true, false},
+                      ConsoleCase{"EmptyNoColorIsNotSet", {"NO_COLOR="}, true, true},
+                      ConsoleCase{"Vt100HasNoColors", {"TERM=vt100"}, true, false},
+                      ConsoleCase{"DumbGetsPlainLines", {"TERM=dumb"}, false, false},
+                      ConsoleCase{
+                          "UnknownTypeGetsPlainLines", {"TERM=no-such-terminal"}, false, false}),
+    [](const ::testing::TestParamInfo<ConsoleCase>& info) {
+        return std::string(info.param.title);
+    });
 
 TEST_F(KelvarineRunTest, AMissingConfigurationEndsWithError2AndTouchesNothing) {
     WriteWholeFile("Kelva.txt", NewsOf({"One"}));

@@ -91,7 +91,7 @@ TEST_F(TestBackEndTest, TheRandomSourceStartsAgainOnReset) {
     EXPECT_EQ(RandomBelow(1), 0);
 }
 
-TEST_F(TestBackEndTest, ResetGivesAColourPcWithABlankScreen) {
+TEST_F(TestBackEndTest, ResetGivesAColorPcWithABlankScreen) {
     testpc::SetVideoMode(7);
     testpc::SetEgaPresent(false);
     SoundBell();

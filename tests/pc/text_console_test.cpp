@@ -126,7 +126,7 @@ TEST_F(ConsoleTest, APositionOffTheScreenIsIgnored) {
     ExpectCursor(80, 25);
 }
 
-TEST(ConsoleSnowTest, OnOnlyForACgaInAColourOrGreyTextMode) {
+TEST(ConsoleSnowTest, OnOnlyForACgaInAColorOrGreyTextMode) {
     const struct {
         bool ega;
         std::uint8_t mode;

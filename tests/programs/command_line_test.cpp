@@ -1,4 +1,5 @@
-// The command lines of the real programs: help and version on standard output, anything
+// The command lines of the real programs (the generator, the setup program and the
+// viewer): help and version on standard output, anything
 // they do not take refused in one line on standard error, and in every case no file of
 // the folder touched and the terminal left in its mode.
 #include "common/scratch_dir.h"
@@ -170,6 +171,28 @@ std::vector<Case> Cases() {
                          Expect::Refusal,
                          "unexpected argument '-h'"});
     }
+    // The viewer takes a FILE, so a word is not refused there.
+    for (const char* program : {"kelvarineview"}) {
+        cases.push_back({"ShortHelp", program, {"-h"}, Expect::Help, ""});
+        cases.push_back({"LongHelp", program, {"--help"}, Expect::Help, ""});
+        cases.push_back({"ShortVersion", program, {"-V"}, Expect::Version, ""});
+        cases.push_back({"LongVersion", program, {"--version"}, Expect::Version, ""});
+        cases.push_back(
+            {"UnknownOption", program, {"--bogus"}, Expect::Refusal, "unknown option '--bogus'"});
+        cases.push_back(
+            {"UnknownShortOption", program, {"-x"}, Expect::Refusal, "unknown option '-x'"});
+        cases.push_back({"TwoFiles",
+                         program,
+                         {"news.ans", "news.asc"},
+                         Expect::Refusal,
+                         "unexpected argument 'news.asc'"});
+        cases.push_back({"HelpAfterAFile", program, {"news.ans", "-h"}, Expect::Help, ""});
+        cases.push_back({"UnknownOptionAfterAFile",
+                         program,
+                         {"news.ans", "--bogus"},
+                         Expect::Refusal,
+                         "unknown option '--bogus'"});
+    }
     return cases;
 }
 
@@ -177,6 +200,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLineTest, ::testing::ValuesIn(C
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.program) + "_" + info.param.title;
                          });
+
+// Run from cron or a script with no terminal anywhere, the setup program says exactly
+// that, and touches nothing.
+TEST_F(ProgramCommandLineTest, TheSetupProgramWithoutAnyTerminalSaysSo) {
+    const auto before = Fingerprint(work);
+    const testing::ProgramRun outcome = RunOnFiles("kelvarineconfig", {}, work);
+    EXPECT_EQ(Fingerprint(work), before);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_EQ(outcome.standardError,
+              "kelvarineconfig: no terminal to run on: not on standard input and output, and no "
+              "controlling terminal\n");
+}
 
 } // namespace
 } // namespace kelva

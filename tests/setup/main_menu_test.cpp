@@ -216,7 +216,7 @@ TEST_F(MainMenuTest, MenuComesBackWithTheEntryJustUsed) {
     }
 }
 
-TEST_F(MainMenuTest, ColourTenInForceAfterTheNewsEditor) {
+TEST_F(MainMenuTest, ColorTenInForceAfterTheNewsEditor) {
     const std::vector<Key> editPage = {Right, Right,     Enter, Text("1"), Enter,
                                        Down,  Text("x"), Enter, Esc};
     // The System Setup fields are drawn in 10 when they are left...

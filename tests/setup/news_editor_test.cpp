@@ -293,7 +293,7 @@ TEST_F(NewsEditorTest, EveryFieldTakesItsWidthAndNoMore) {
     }
 }
 
-TEST_F(NewsEditorTest, FieldsAreLeftInTheirColoursAndTenComesBack) {
+TEST_F(NewsEditorTest, FieldsAreLeftInTheirColorsAndTenComesBack) {
     RunUntilKeysRunOut(Join(
         {{Text("1"), Enter, Down, Text("1 May"), Enter}, Repeat(Down, 12), {Text("body"), Enter}}));
     EXPECT_EQ(FieldBeingEdited(), 16);

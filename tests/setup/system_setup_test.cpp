@@ -224,7 +224,7 @@ TEST_F(SystemSetupTest, ShortFileGivesEmptyFields) {
               CrLfLines({"R", "x.ans", "x.asc", "", "", "", "", "", "", ""}));
 }
 
-TEST_F(SystemSetupTest, FieldsAreDrawnInColourTenWhenLeft) {
+TEST_F(SystemSetupTest, FieldsAreDrawnInColorTenWhenLeft) {
     RunUntilKeysRunOut({Text("W"), Enter, Text("news.ans"), Up});
     EXPECT_EQ(FieldBeingEdited(), 1);
     EXPECT_EQ(ScreenText(29, 9, 8), "news.ans");

@@ -14,31 +14,31 @@ constexpr short Ansi[8] = {0 /*black*/, 4 /*blue*/,    2 /*green*/, 6 /*cyan*/,
 
 TEST(CellStyle, SchemeFollowsWhatTheTerminalHas) {
     const struct {
-        bool hasColours;
-        int colours;
+        bool hasColors;
+        int colors;
         int pairs;
-        ColourScheme scheme;
+        ColorScheme scheme;
     } cases[] = {
-        {true, 256, 65536, ColourScheme::Sixteen}, // xterm-256color
-        {true, 16, 256, ColourScheme::Sixteen},
-        {true, 16, 128, ColourScheme::Eight},          // one short of 16 x 8 and pair 0
-        {true, 8, 64, ColourScheme::EightSharedPairs}, // xterm, the Linux console
-        {true, 16, 64, ColourScheme::EightSharedPairs},
-        {true, 8, 256, ColourScheme::Eight},
-        {true, 8, 32, ColourScheme::None},
-        {true, 2, 4, ColourScheme::None},
-        {false, 0, 0, ColourScheme::None}, // vt100
+        {true, 256, 65536, ColorScheme::Sixteen}, // xterm-256color
+        {true, 16, 256, ColorScheme::Sixteen},
+        {true, 16, 128, ColorScheme::Eight},          // one short of 16 x 8 and pair 0
+        {true, 8, 64, ColorScheme::EightSharedPairs}, // xterm, the Linux console
+        {true, 16, 64, ColorScheme::EightSharedPairs},
+        {true, 8, 256, ColorScheme::Eight},
+        {true, 8, 32, ColorScheme::None},
+        {true, 2, 4, ColorScheme::None},
+        {false, 0, 0, ColorScheme::None}, // vt100
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChooseColourScheme(c.hasColours, c.colours, c.pairs), c.scheme)
-            << c.colours << " colours, " << c.pairs << " pairs";
+        EXPECT_EQ(ChooseColorScheme(c.hasColors, c.colors, c.pairs), c.scheme)
+            << c.colors << " colours, " << c.pairs << " pairs";
     }
 }
 
 // Every attribute byte gets a pair inside the scheme's range whose colours are the PC's.
-TEST(CellStyle, ColourSchemesKeepThePcColours) {
-    for (const ColourScheme scheme :
-         {ColourScheme::Sixteen, ColourScheme::Eight, ColourScheme::EightSharedPairs}) {
+TEST(CellStyle, ColorSchemesKeepThePcColors) {
+    for (const ColorScheme scheme :
+         {ColorScheme::Sixteen, ColorScheme::Eight, ColorScheme::EightSharedPairs}) {
         std::set<short> pairs;
         for (int attr = 0; attr < 256; ++attr) {
             const int fg = attr & 15;
@@ -49,20 +49,20 @@ TEST(CellStyle, ColourSchemesKeepThePcColours) {
             ASSERT_LE(style.pair, PairCount(scheme));
             pairs.insert(style.pair);
             EXPECT_EQ((style.attrs & A_BLINK) != 0, (attr & 0x80) != 0);
-            const PairColours colours = ColoursOfPair(scheme, style.pair);
-            if (scheme == ColourScheme::Sixteen) {
-                EXPECT_EQ(colours.fg, Ansi[fg & 7] + (fg & 8));
-                EXPECT_EQ(colours.bg, Ansi[bg]);
+            const PairColors colors = ColorsOfPair(scheme, style.pair);
+            if (scheme == ColorScheme::Sixteen) {
+                EXPECT_EQ(colors.fg, Ansi[fg & 7] + (fg & 8));
+                EXPECT_EQ(colors.bg, Ansi[bg]);
                 EXPECT_EQ(style.attrs & (A_BOLD | A_DIM), 0u);
-            } else if (scheme == ColourScheme::EightSharedPairs && (fg & 7) == 0 && bg == 0) {
+            } else if (scheme == ColorScheme::EightSharedPairs && (fg & 7) == 0 && bg == 0) {
                 // Black on black borrows light grey on black: blank, or dim for dark grey.
-                EXPECT_EQ(colours.fg, 7);
-                EXPECT_EQ(colours.bg, 0);
+                EXPECT_EQ(colors.fg, 7);
+                EXPECT_EQ(colors.bg, 0);
                 EXPECT_EQ(style.blank, fg == 0);
                 EXPECT_EQ((style.attrs & A_DIM) != 0, fg == 8);
             } else {
-                EXPECT_EQ(colours.fg, Ansi[fg & 7]);
-                EXPECT_EQ(colours.bg, Ansi[bg]);
+                EXPECT_EQ(colors.fg, Ansi[fg & 7]);
+                EXPECT_EQ(colors.bg, Ansi[bg]);
                 EXPECT_EQ((style.attrs & A_BOLD) != 0, (fg & 8) != 0);
                 EXPECT_FALSE(style.blank);
             }
@@ -90,7 +90,7 @@ TEST(CellStyle, MonochromeRenditions) {
         {0xF0, A_REVERSE | A_BLINK, false},
     };
     for (const auto& c : cases) {
-        const CellStyle style = StyleOfAttr(ColourScheme::None, c.attr);
+        const CellStyle style = StyleOfAttr(ColorScheme::None, c.attr);
         EXPECT_EQ(style.pair, 0) << int(c.attr);
         EXPECT_EQ(style.attrs, c.attrs) << int(c.attr);
         EXPECT_EQ(style.blank, c.blank) << int(c.attr);

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 namespace kelva {
 namespace {
 
+using pty::SceneOptions;
 using pty::TmuxTerminal;
 
 void Put(int column, int row, std::uint8_t attr, const std::string& text) {
@@ -95,6 +97,32 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The colour parameters of every SGR sequence in the output, listed: 30-38, 40-48 and
+// 90-107, not 39 and 49 (the terminal's own colours).
+std::string ColorParameters(const std::string& output) {
+    std::string found;
+    for (std::size_t at = output.find("\x1b["); at != std::string::npos;
+         at = output.find("\x1b[", at + 1)) {
+        std::size_t end = at + 2;
+        while (end < output.size() &&
+               (std::isdigit(static_cast<unsigned char>(output[end])) || output[end] == ';')) {
+            ++end;
+        }
+        if (end >= output.size() || output[end] != 'm') {
+            continue;
+        }
+        std::stringstream parameters(output.substr(at + 2, end - at - 2));
+        std::string parameter;
+        while (std::getline(parameters, parameter, ';')) {
+            const int n = parameter.empty() ? 0 : std::stoi(parameter);
+            if ((n >= 30 && n <= 48 && n != 39) || (n >= 90 && n <= 107)) {
+                found += parameter + " ";
+            }
+        }
+    }
+    return found;
+}
+
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos;
@@ -129,7 +157,7 @@ class TerminalBackEnd : public ::testing::Test {
     }
 };
 
-TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
+TEST_F(TerminalBackEnd, CellsColorsBoxesCursorAndKeys) {
     TmuxTerminal terminal;
     WaitForScene(terminal);
     const auto screen = terminal.Screen();
@@ -146,11 +174,11 @@ TEST_F(TerminalBackEnd, CellsColoursBoxesCursorAndKeys) {
         int fg;
         int bg;
         bool blink;
-    } colours[] = {
+    } colors[] = {
         {2, 3, 11, 4, false}, {3, 4, 11, 4, false}, {4, 6, 11, 4, false}, {6, 3, 15, 1, false},
         {6, 5, 15, 1, false}, {7, 3, 10, 0, true},  {7, 7, 10, 0, true},  {8, 3, 0, 7, false},
     };
-    for (const auto& c : colours) {
+    for (const auto& c : colors) {
         const pty::ScreenCell& cell = screen[c.row - 1][c.column - 1];
         EXPECT_EQ(cell.fg, c.fg) << "row " << c.row << " column " << c.column;
         EXPECT_EQ(cell.bg, c.bg) << "row " << c.row << " column " << c.column;
@@ -241,8 +269,23 @@ TEST_F(TerminalBackEnd, BreakCheckingOnMakesCtrlCEndTheProgram) {
     ExpectEnd(terminal, 128 + SIGINT);
 }
 
-TEST_F(TerminalBackEnd, TerminalWithoutColoursIsMonochrome) {
-    TmuxTerminal terminal({.term = "vt100"});
+struct MonochromeCase {
+    const char* title;
+    SceneOptions options;
+};
+
+void PrintTo(const MonochromeCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class MonochromeTerminal : public TerminalBackEnd,
+                           public ::testing::WithParamInterface<MonochromeCase> {};
+
+// A terminal without colours, or NO_COLOR on one with them: video mode 7 and its
+// attributes. vt100 also pads its strings ($<2> after sgr0), which must never show, not
+// even in the screen left behind.
+TEST_P(MonochromeTerminal, ShowsTheMonochromeScreen) {
+    TmuxTerminal terminal(GetParam().options);
     WaitForScene(terminal);
     const auto screen = terminal.Screen();
     EXPECT_EQ(pty::Glyphs(screen, 21, 1, 6), "mode 7");
@@ -250,9 +293,78 @@ TEST_F(TerminalBackEnd, TerminalWithoutColoursIsMonochrome) {
     EXPECT_FALSE(screen[2][3].reverse); // yellow on blue: the background is the darker
     EXPECT_TRUE(screen[2][3].bold);
     EXPECT_EQ(screen[2][3].fg, -1);
+    EXPECT_EQ(screen[2][3].bg, -1);
+    terminal.SendKeys("Escape");
+    ExpectEnd(terminal, 0);
+    ASSERT_TRUE(terminal.WaitForText(" See ya later !")) << terminal.Text();
+    EXPECT_FALSE(Contains(terminal.Text(), "$<")) << terminal.Text();
+    EXPECT_FALSE(Contains(terminal.RawOutput(), "$<"));
+    // No colour was ever asked of the terminal.
+    EXPECT_EQ(ColorParameters(terminal.RawOutput()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MonochromeTerminal,
+                         ::testing::Values(MonochromeCase{"Vt100", {.term = "vt100"}},
+                                           MonochromeCase{"NoColor", {.environment = "NO_COLOR=1"}},
+                                           MonochromeCase{
+                                               "NoColorOnVt100",
+                                               {.term = "vt100", .environment = "NO_COLOR=1"}}),
+                         [](const ::testing::TestParamInfo<MonochromeCase>& info) {
+                             return std::string(info.param.title);
+                         });
+
+TEST_F(TerminalBackEnd, AnEmptyNoColorLeavesTheColors) {
+    TmuxTerminal terminal({.environment = "NO_COLOR="});
+    WaitForScene(terminal);
+    const auto screen = terminal.Screen();
+    EXPECT_EQ(pty::Glyphs(screen, 21, 1, 6), "mode 3");
     terminal.SendKeys("Escape");
     ExpectEnd(terminal, 0);
 }
+
+struct RefusedCase {
+    const char* title;
+    SceneOptions options;
+    std::string message; // after the program's name
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.title;
+}
+
+class RefusedTerminal : public TerminalBackEnd,
+                        public ::testing::WithParamInterface<RefusedCase> {};
+
+// A terminal the screen cannot be drawn on is refused before anything is sent: one line,
+// exit 1, the terminal as it was.
+TEST_P(RefusedTerminal, IsRefusedInOneLine) {
+    TmuxTerminal terminal(GetParam().options);
+    int status = -1;
+    ASSERT_TRUE(terminal.WaitForEnd(status)) << terminal.Text();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(terminal.SettingsAfter(), terminal.SettingsBefore());
+    // The scene is a test program, so its last line is the program's.
+    const std::string raw = terminal.RawOutput();
+    const std::string line = "terminal_tests: " + GetParam().message + "\r\n";
+    ASSERT_GE(raw.size(), line.size()) << raw;
+    EXPECT_EQ(raw.substr(raw.size() - line.size()), line) << raw;
+    EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, RefusedTerminal,
+    ::testing::Values(
+        RefusedCase{"Dumb",
+                    {.term = "dumb"},
+                    "terminal 'dumb' cannot place the cursor or clear; use one that can "
+                    "(TERM=xterm-256color)"},
+        RefusedCase{"Unknown",
+                    {.term = "no-such-terminal"},
+                    "unknown terminal type 'no-such-terminal' (TERM); set TERM to your "
+                    "terminal's, e.g. TERM=xterm-256color"}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) {
+        return std::string(info.param.title);
+    });
 
 TEST_F(TerminalBackEnd, LocaleWithoutUtf8DrawsLinesAndStandIns) {
     TmuxTerminal terminal({.locale = "C"});

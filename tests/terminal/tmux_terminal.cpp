@@ -166,8 +166,10 @@ TmuxTerminal::TmuxTerminal(const SceneOptions& options) {
            // Ctrl+C reaches the whole pane: the shell outlives it, the program does not.
            << "trap : INT QUIT\n"
            << "env TERM=" << options.term << " LANG=" << options.locale
-           << " LC_ALL=" << options.locale << " KELVA_TERMINAL_SCENE=1 " << Quoted(exe)
-           << " --gtest_filter=TerminalChild.DISABLED_Scene --gtest_also_run_disabled_tests\n"
+           << " LC_ALL=" << options.locale << " " << options.environment
+           << " KELVA_TERMINAL_SCENE=1 " << Quoted(exe)
+           << " --gtest_filter=TerminalChild.DISABLED_Scene --gtest_also_run_disabled_tests"
+              " --gtest_color=no\n"
            << "code=$?\n"
            << "stty -g > after.txt\n"
            << "echo $code > status.new && mv status.new status.txt\n"

@@ -33,6 +33,7 @@ std::string Glyphs(const std::vector<ScreenRow>& screen, int row, int column, in
 struct SceneOptions {
     std::string term = "xterm-256color";
     std::string locale = "C.UTF-8";
+    std::string environment = {}; // more NAME=value settings for the program, space-separated
 };
 
 class TmuxTerminal {

@@ -94,7 +94,7 @@ class FieldEditorTest : public gridtest::ToolkitTest {
     int CursorCellAt(std::size_t snapshot) { return snapshots.at(snapshot).cursorX - Column; }
 };
 
-TEST_F(FieldEditorTest, TextAndFillerColoursWhileEditingAndAtRest) {
+TEST_F(FieldEditorTest, TextAndFillerColorsWhileEditingAndAtRest) {
     std::string text = "ABC";
     Keys({Enter});
     Edit(text, 10, 30);

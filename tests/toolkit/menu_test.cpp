@@ -249,9 +249,9 @@ TEST_P(MenuBoxTest, ABarWithItemsOpensItsBoxWithShadow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuBoxTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Mono" : "Colour"; });
+                         [](const auto& info) { return info.param ? "Mono" : "Color"; });
 
-TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColours) {
+TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColors) {
     PaintBackground();
     PutText(BoxRight + 1, 3, 0x9E, "b"); // a blinking cell under the shadow
     const gridtest::Grid before = GridNow();

@@ -69,7 +69,7 @@ TEST_F(ScreenTest, PutCharsKeepsAttributesAndPutAttrsKeepsCharacters) {
     EXPECT_EQ(ChangedCells(before).size(), 6u);
 }
 
-TEST_F(ScreenTest, PutAttrsWith85CellsColoursTheFirstFiveOfTheNextRow) {
+TEST_F(ScreenTest, PutAttrsWith85CellsColorsTheFirstFiveOfTheNextRow) {
     const Grid before = GridNow();
     PutAttrs(1, 2, 0x4F, 85);
     std::set<Cell> expected = Rectangle(1, 2, 80, 2);
@@ -98,7 +98,7 @@ TEST_F(ScreenTest, EmptyRectanglesWriteNothing) {
     EXPECT_EQ(GridNow(), before);
 }
 
-TEST_F(ScreenTest, FillAttrColoursOnlyTheRectangle) {
+TEST_F(ScreenTest, FillAttrColorsOnlyTheRectangle) {
     const Grid before = GridNow();
     FillAttr(3, 4, 6, 5, 15, 4);
     EXPECT_EQ(ChangedCells(before), Rectangle(3, 4, 6, 5));
@@ -154,7 +154,7 @@ TEST_F(ScreenTest, WritesStopAtTheEndOfTheGrid) {
     EXPECT_EQ(back[2], 0); // nothing beyond the grid to copy
 }
 
-TEST(InitVideoTest, Mode7IsMonochromeEveryOtherModeIsColour) {
+TEST(InitVideoTest, Mode7IsMonochromeEveryOtherModeIsColor) {
     const struct {
         std::uint8_t mode;
         std::uint16_t segment;

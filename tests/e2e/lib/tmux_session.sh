@@ -2,8 +2,8 @@
 # at the end, a shell in a detached 80 x 25 tmux terminal, and ways to run a command in
 # it, send keys and read the screen. Set `bin` (the binary folder) before sourcing it.
 #
-# Hooks a script may define: on_fail (more to show when a check fails), after_shell_start
-# (run once a new shell answers) and before_cleanup (run before the scratch folder goes).
+# Hooks a script may define: on_fail (more to show when a check fails) and before_cleanup
+# (run before the scratch folder goes).
 # `capture_options` are added to every capture of the screen (e.g. -N to keep the blanks
 # at the ends of the rows).
 
@@ -69,7 +69,9 @@ expect_row() { # row number, text that the row must contain
 }
 
 # A shell of its own in `folder`, with a plain prompt, in a new tmux server (a server
-# that is still shutting down could take the new session with it).
+# that is still shutting down could take the new session with it); its terminal settings
+# are kept in tty.before so that expect_terminal_usable can tell whether a program
+# changed them.
 start_shell() { # folder [TERM value]
   tm kill-server 2>/dev/null || true
   shells=$((shells + 1))
@@ -78,7 +80,7 @@ start_shell() { # folder [TERM value]
     "env -i HOME=$work HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=${2:-xterm-256color} LANG=C.UTF-8 PS1='sysop\$ ' bash --norc --noprofile"
   tm set-option -g status off
   wait_for 'sysop$'
-  if declare -F after_shell_start >/dev/null; then after_shell_start; fi
+  run_in_shell "stty -g > '$work/tty.before'"
 }
 
 # Starts a command line in the shell without waiting for it (it may take over the
@@ -103,6 +105,15 @@ wait_for_end() { # [seconds]
 run_in_shell() { # command [seconds]
   start_in_shell "$1"
   wait_for_end "${2:-60}"
+}
+
+# The terminal is fit for the next command: the shell answers, and the settings it runs
+# commands with are the ones it had at the start.
+expect_terminal_usable() { # what happened, for the message
+  run_in_shell "stty -g > '$work/tty.after'" 30
+  [[ $ended_code == 0 ]] || fail "$1: stty failed afterwards"
+  cmp -s "$work/tty.before" "$work/tty.after" ||
+    fail "$1: the terminal was left with other settings: $(cat "$work/tty.after")"
 }
 
 # CR LF lines, as the programs write them.

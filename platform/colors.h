@@ -1,0 +1,27 @@
+// The sixteen colours of the PC's text modes, by their numbers. In a cell's attribute
+// the foreground takes any of them and the background the first eight (bit 7 is the
+// blink).
+#pragma once
+
+namespace kelva {
+
+enum Color : int {
+    Black = 0,
+    Blue = 1,
+    Green = 2,
+    Cyan = 3,
+    Red = 4,
+    Magenta = 5,
+    Brown = 6,
+    LightGray = 7,
+    DarkGray = 8,
+    LightBlue = 9,
+    LightGreen = 10,
+    LightCyan = 11,
+    LightRed = 12,
+    LightMagenta = 13,
+    Yellow = 14,
+    White = 15,
+};
+
+} // namespace kelva

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The viewer playing screen files on a real terminal under tmux: it waits at a byte 1
+# until Enter, a one-second wait (byte 23) passes by itself or at a key, at the end it
+# waits for a key, Esc and q end it at any moment, --fast skips the waits, --speed plays
+# at a line speed; and each time the terminal is left as the shell had it.
+#
+# Usage: bash view_session.sh BIN_DIR SOURCE_DIR
+set -euo pipefail
+
+bin=$(cd "${1:?binary folder}" && pwd)
+src=$(cd "${2:?source folder}" && pwd)
+source "$src/tests/e2e/lib/tmux_session.sh"
+view="$bin/kelvarineview"
+
+# Two pages: the first waits for Return, the second a second, then a last line.
+printf 'PAGE ONE\001\014PAGE TWO\027\r\nAFTER THE WAIT' >"$work/two.ans"
+# Ten one-second waits between two words.
+printf 'COUNTING\027\027\027\027\027\027\027\027\027\027\r\nDONE COUNTING' >"$work/count.ans"
+# A long line, then its last word.
+{
+  printf 'FIRST'
+  printf '%0500d' 0
+  printf 'LAST'
+} >"$work/slow.ans"
+
+expect_still_running() { # what
+  if screen | grep -E '^ended-[0-9]+=' >/dev/null; then fail "$1: the viewer ended"; fi
+}
+expect_ended_well() { # what
+  wait_for_end 20
+  [[ $ended_code == 0 ]] || fail "$1: exit code $ended_code"
+  expect_terminal_usable "$1"
+}
+
+start_shell "$work"
+
+# Enter goes on at a byte 1; the one-second wait passes by itself; the end waits.
+start_in_shell "'$view' two.ans"
+wait_for 'PAGE ONE'
+sleep 1.5
+screen | grep -F 'PAGE TWO' >/dev/null && fail "a byte 1: the viewer went on without Enter"
+expect_still_running "a byte 1"
+send Space
+sleep 0.5
+screen | grep -F 'PAGE TWO' >/dev/null && fail "a byte 1: a key other than Enter went on"
+send Enter
+wait_for 'PAGE TWO'
+screen | grep -F 'PAGE ONE' >/dev/null && fail "byte 12: the screen was not cleared"
+screen | grep -F 'AFTER THE WAIT' >/dev/null && fail "byte 23: there was no wait"
+wait_for 'AFTER THE WAIT' 10
+sleep 1
+expect_still_running "the end of the file"
+send x
+expect_ended_well "a key at the end"
+
+# q at a byte 1 ends.
+start_in_shell "'$view' two.ans"
+wait_for 'PAGE ONE'
+send q
+expect_ended_well "q at a byte 1"
+
+# Esc in the middle of the waits ends.
+start_in_shell "'$view' count.ans"
+wait_for 'COUNTING'
+send Escape
+wait_for_end 5
+[[ $ended_code == 0 ]] || fail "Esc in a wait: exit code $ended_code"
+expect_terminal_usable "Esc in a wait"
+
+# Every key cuts one second short: ten keys, and the ten seconds are gone.
+start_in_shell "'$view' count.ans"
+wait_for 'COUNTING'
+for _ in 1 2 3 4 5 6 7 8 9 10; do send Space; done
+wait_for 'DONE COUNTING' 5
+send q
+expect_ended_well "keys in the waits"
+
+# --fast does not wait.
+start_in_shell "'$view' --fast count.ans"
+wait_for 'DONE COUNTING' 5
+send Enter
+expect_ended_well "--fast"
+
+# --speed 2400: 240 bytes a second, so the line takes two seconds to arrive.
+start_in_shell "'$view' --speed 2400 slow.ans"
+wait_for 'FIRST'
+screen | grep -F 'LAST' >/dev/null && fail "--speed: the whole line came at once"
+wait_for 'LAST' 10
+send q
+expect_ended_well "--speed"
+
+# With no FILE: the ANSI screen file of kelva.cfg, made by the generator from the example.
+cp "$src/examples/kelva.cfg" "$src/examples/Kelva.txt" "$work/"
+run_in_shell "'$bin/kelvarine' 2>/dev/null"
+start_in_shell "'$view'"
+wait_for 'Press Return'
+wait_for 'Welcome to the winter season!'
+send Enter
+wait_for 'Nightly maintenance'
+send Escape
+expect_ended_well "the example"
+
+echo "view_session: all checks passed"

@@ -1,0 +1,82 @@
+// The callers' ANSI terminal: bytes of a screen file in, the 80 x 25 PC cell grid and a
+// cursor out. It speaks the board's dialect, which differs from a VT100's: a character
+// written in column 80 moves the cursor on at once (as a DOS console does), ESC[2J also
+// homes the cursor, reverse swaps the colours as on a PC, control bytes are drawn as
+// their glyphs, and four single bytes are the board's own (5, 12, 1, 23).
+//
+// Bytes go in by the chunk and the state carries over, so a file of any size streams
+// through a record of fixed size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/colors.h"
+#include "platform/video_grid.h"
+
+namespace kelva {
+
+// What the board does at a byte that the one who shows the screen must see.
+enum class BoardStop : std::uint8_t {
+    None,       // the bytes ran out
+    Cleared,    // ESC[2J or byte 12: the screen before it is in `beforeClear`
+    WaitEnter,  // byte 1: the screen is shown and the board waits for Return
+    WaitSecond, // byte 23: the screen is shown and the board waits one second
+};
+
+// Parameters of a sequence beyond these are read and skipped.
+constexpr int MaxAnsiParameters = 32;
+// A larger number means the same as this one: every count and position is clipped to
+// the screen anyway.
+constexpr unsigned MaxAnsiParameterValue = 9999;
+
+enum class AnsiParse : std::uint8_t { Text, Escape, Sequence };
+
+struct AnsiScreen {
+    std::uint8_t cells[ScreenBytes]; // character, attribute; row after row
+    std::uint8_t beforeClear[ScreenBytes];
+    int column = 1; // 1-80
+    int row = 1;    // 1-25
+    int savedColumn = 1;
+    int savedRow = 1;
+    bool lineWrap = true;
+
+    // Colours as the sequences set them, and the attribute they give.
+    std::uint8_t foreground = LightGray; // PC colour 0-7
+    std::uint8_t background = Black;     // PC colour 0-7
+    bool bright = false;
+    bool blink = false;
+    bool reverse = false;
+    bool concealed = false;
+    std::uint8_t attribute = 0x07;
+
+    // The sequence being read.
+    AnsiParse parse = AnsiParse::Text;
+    bool privateMarker = false; // ESC[? ...
+    bool unknownForm = false;   // bytes no sequence of ours has: read to its end, skipped
+    int parameterCount = 0;
+    unsigned parameters[MaxAnsiParameters] = {};
+};
+
+// A blank screen (blanks in attribute 07h), the cursor home, colours reset, wrap on.
+void ResetAnsiScreen(AnsiScreen& screen);
+
+struct AnsiFeedResult {
+    std::size_t used = 0; // bytes taken, the stopping byte included
+    BoardStop stop = BoardStop::None;
+};
+
+// Takes bytes until they run out or one makes the board stop. Feed the rest again to go
+// on; a sequence split between two calls is read on as if it were one.
+AnsiFeedResult FeedAnsi(AnsiScreen& screen, std::string_view bytes);
+
+// The character and attribute of cell (column, row), both 1-based.
+inline std::uint8_t AnsiChar(const AnsiScreen& screen, int column, int row) {
+    return screen.cells[CellOffset(column, row)];
+}
+inline std::uint8_t AnsiAttr(const AnsiScreen& screen, int column, int row) {
+    return screen.cells[CellOffset(column, row) + 1];
+}
+
+} // namespace kelva

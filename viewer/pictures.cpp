@@ -1,0 +1,83 @@
+#include "viewer/pictures.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace kelva {
+
+namespace {
+
+bool ShowsBlank(std::uint8_t ch) {
+    return ch == ' ' || ch == 0 || ch == 255;
+}
+
+struct Utf8Glyph {
+    char bytes[4];
+    std::uint8_t length;
+};
+
+// The UTF-8 of each code page 437 byte, worked out once: the text output spends its time
+// here.
+const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
+    static const std::array<Utf8Glyph, 256> table = [] {
+        std::array<Utf8Glyph, 256> glyphs{};
+        for (int b = 0; b < 256; ++b) {
+            const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(b)));
+            std::memcpy(glyphs[b].bytes, utf8.data(), utf8.size());
+            glyphs[b].length = static_cast<std::uint8_t>(utf8.size());
+        }
+        return glyphs;
+    }();
+    return table;
+}
+
+} // namespace
+
+bool ScreenIsBlank(const std::uint8_t* cells) {
+    // Four cells at a time for the common case, blanks (20h) on black; a screen file
+    // clears its screens often, so this runs for every clear.
+    constexpr std::uint64_t Mask = 0x70FF70FF70FF70FFull;
+    constexpr std::uint64_t Blanks = 0x0020002000200020ull;
+    for (int i = 0; i < ScreenBytes; i += 8) {
+        std::uint64_t four;
+        std::memcpy(&four, cells + i, sizeof four);
+        if ((four & Mask) == Blanks) continue;
+        for (int j = i; j < i + 8; j += 2)
+            if (!ShowsBlank(cells[j]) || (cells[j + 1] & 0x70) != 0) return false;
+    }
+    return true;
+}
+
+bool TakePicture(PictureRecord& record, const std::uint8_t* cells) {
+    if (ScreenIsBlank(cells)) return false;
+    if (record.taken > 0 && std::memcmp(record.last, cells, ScreenBytes) == 0) return false;
+    std::memcpy(record.last, cells, ScreenBytes);
+    ++record.taken;
+    return true;
+}
+
+void AppendPictureText(std::string& out, const std::uint8_t* cells) {
+    const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
+    // Room for the longest picture (three bytes a glyph) and four bytes of slack, as
+    // every glyph is copied four bytes wide; cut back to what was written at the end.
+    const std::size_t start = out.size();
+    out.resize(start + ScreenRows * (ScreenColumns * 3 + 1) + 4);
+    char* at = out.data() + start;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        const std::uint8_t* line = cells + CellOffset(1, row);
+        int length = ScreenColumns;
+        while (length > 0 && ShowsBlank(line[2 * (length - 1)]))
+            --length;
+        for (int column = 0; column < length; ++column) {
+            const Utf8Glyph& glyph = glyphs[line[2 * column]];
+            std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
+            at += glyph.length;
+        }
+        *at++ = '\n';
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+} // namespace kelva

@@ -1,0 +1,157 @@
+#include "viewer/play.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "platform/keys.h"
+#include "platform/pc.h"
+#include "platform/text_console.h"
+#include "platform/video_grid.h"
+#include "viewer/ansi_screen.h"
+
+namespace kelva {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Ctrl+C arrives as a key (break checking is off in the terminal session).
+constexpr std::uint8_t CtrlCKey = 3;
+constexpr std::size_t ChunkSize = 64 * 1024;
+// Without a line speed the bytes go as fast as the screen takes them; the keys are
+// looked at this often.
+constexpr auto KeyLookInterval = std::chrono::milliseconds(50);
+
+enum class Key { Enter, End, Other };
+
+void Show(const AnsiScreen& screen) {
+    std::memcpy(VideoGrid, screen.cells, ScreenBytes);
+    ConsoleGotoXY(screen.column, screen.row);
+}
+
+// One key, an extended key taken whole.
+Key TakeKey() {
+    const std::uint8_t code = ReadKey();
+    if (code == key::ExtendedPrefix) {
+        ReadKey();
+        return Key::Other;
+    }
+    if (code == key::Enter) return Key::Enter;
+    if (code == key::Esc || code == 'q' || code == 'Q' || code == CtrlCKey) return Key::End;
+    return Key::Other;
+}
+
+[[noreturn]] void Finish() {
+    EndProgram(0);
+}
+
+void WaitForEnter(const AnsiScreen& screen) {
+    Show(screen);
+    for (;;) {
+        switch (TakeKey()) {
+        case Key::Enter:
+            return;
+        case Key::End:
+            Finish();
+        case Key::Other:
+            break;
+        }
+    }
+}
+
+void WaitOneSecond(const AnsiScreen& screen) {
+    Show(screen);
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < deadline) {
+        // KeyPressed shows the screen and waits a few milliseconds for a key.
+        if (KeyPressed()) {
+            if (TakeKey() == Key::End) Finish();
+            return;
+        }
+    }
+}
+
+// A key while the bytes stream: Esc or q ends, anything else is let go.
+void LookAtKeys(const AnsiScreen& screen) {
+    Show(screen);
+    while (KeyPressed())
+        if (TakeKey() == Key::End) Finish();
+}
+
+// The bytes go at the line speed: ten bits a byte, counted from the last wait on.
+struct Pace {
+    long bytesPerSecond = 0; // 0: no pace
+    Clock::time_point since;
+    long long sent = 0;
+
+    void Restart() {
+        since = Clock::now();
+        sent = 0;
+    }
+    // How many bytes may go now.
+    long long Due() const {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since);
+        return elapsed.count() * bytesPerSecond / 1'000'000 - sent;
+    }
+};
+
+} // namespace
+
+void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
+    StartSession();
+    BiosSetCursorShape(6, 7);
+
+    auto screen = std::make_unique<AnsiScreen>();
+    ResetAnsiScreen(*screen);
+    Show(*screen);
+    auto chunk = std::make_unique<char[]>(ChunkSize);
+
+    Pace pace;
+    pace.bytesPerSecond = options.bitsPerSecond / 10;
+    if (options.bitsPerSecond > 0 && pace.bytesPerSecond == 0) pace.bytesPerSecond = 1;
+    pace.Restart();
+    Clock::time_point lastLook = Clock::now();
+
+    for (;;) {
+        const std::size_t got = ReadBytes(in, chunk.get(), ChunkSize);
+        if (got == 0) break;
+        std::string_view bytes(chunk.get(), got);
+        while (!bytes.empty()) {
+            std::string_view part = bytes;
+            if (pace.bytesPerSecond > 0) {
+                const long long due = pace.Due();
+                if (due <= 0) {
+                    LookAtKeys(*screen); // waits a few milliseconds
+                    continue;
+                }
+                if (static_cast<long long>(part.size()) > due) {
+                    part = part.substr(0, static_cast<std::size_t>(due));
+                }
+            }
+            const AnsiFeedResult fed = FeedAnsi(*screen, part);
+            bytes.remove_prefix(fed.used);
+            pace.sent += static_cast<long long>(fed.used);
+            if (fed.stop == BoardStop::WaitEnter) {
+                WaitForEnter(*screen);
+                pace.Restart();
+            } else if (fed.stop == BoardStop::WaitSecond && !options.fast) {
+                WaitOneSecond(*screen);
+                pace.Restart();
+            } else if (Clock::now() - lastLook >= KeyLookInterval) {
+                LookAtKeys(*screen);
+                lastLook = Clock::now();
+            }
+        }
+    }
+    CloseFile(in);
+
+    // The end of the file: the last screen stays until a key.
+    Show(*screen);
+    TakeKey();
+    Finish();
+}
+
+} // namespace kelva

@@ -1,0 +1,97 @@
+#include "viewer/png_picture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/mman.h>
+
+#include <ansilove.h>
+
+#include "platform/video_grid.h"
+
+namespace kelva {
+
+namespace {
+
+#define KELVA_STRING(x) #x
+#define KELVA_SONAME(major) "libansilove.so." KELVA_STRING(major)
+
+// The picture library, and the graphics libraries under it, are loaded only when
+// pictures are made: playing and --text stay small without them.
+struct AnsiloveCalls {
+    decltype(&ansilove_init) init = nullptr;
+    decltype(&ansilove_binary) binary = nullptr;
+    decltype(&ansilove_error) error = nullptr;
+    decltype(&ansilove_clean) clean = nullptr;
+};
+
+template <typename Call> void Find(void* library, const char* name, Call& call) {
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    if (call == nullptr) {
+        std::fprintf(stderr, "kelvarineview: %s lacks %s\n", KELVA_SONAME(ANSILOVE_VERSION_MAJOR),
+                     name);
+        std::exit(1);
+    }
+}
+
+const AnsiloveCalls& Ansilove() {
+    static const AnsiloveCalls calls = [] {
+        void* library = dlopen(KELVA_SONAME(ANSILOVE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            std::fprintf(stderr, "kelvarineview: pictures need libansilove: %s\n", dlerror());
+            std::exit(1);
+        }
+        AnsiloveCalls found;
+        Find(library, "ansilove_init", found.init);
+        Find(library, "ansilove_binary", found.binary);
+        Find(library, "ansilove_error", found.error);
+        Find(library, "ansilove_clean", found.clean);
+        return found;
+    }();
+    return calls;
+}
+
+[[noreturn]] void PictureFailed(ansilove_ctx& context) {
+    std::fprintf(stderr, "kelvarineview: cannot draw the picture: %s\n",
+                 Ansilove().error(&context));
+    std::exit(1);
+}
+
+} // namespace
+
+std::string PngOfScreen(const std::uint8_t* cells) {
+    // A picture does not blink: the blink bit goes, the character shows. The library
+    // would otherwise take a blinking black background for dark grey.
+    std::uint8_t binary[ScreenBytes];
+    for (int i = 0; i < ScreenBytes; i += 2) {
+        binary[i] = cells[i];
+        binary[i + 1] = cells[i + 1] & 0x7F;
+    }
+
+    const AnsiloveCalls& library = Ansilove();
+    ansilove_ctx context;
+    ansilove_options options;
+    if (library.init(&context, &options) != 0) PictureFailed(context);
+    options.columns = ScreenColumns;
+    options.font = ANSILOVE_FONT_CP437;
+    options.bits = 8;
+    options.icecolors = false;
+    // The library reads its input from this buffer; it only ever maps files itself, so it
+    // is handed back empty before the clean-up, which unmaps what it mapped.
+    context.buffer = binary;
+    context.length = sizeof binary;
+    context.maplen = 0;
+    const int drawn = library.binary(&context, &options);
+    context.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
+    context.length = 0;
+    if (drawn != 0 || context.png.buffer == nullptr || context.png.length <= 0) {
+        PictureFailed(context);
+    }
+    std::string png(reinterpret_cast<const char*>(context.png.buffer),
+                    static_cast<std::size_t>(context.png.length));
+    library.clean(&context);
+    return png;
+}
+
+} // namespace kelva

@@ -1,0 +1,246 @@
+#include "viewer/view_main.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+
+#include "common/config_file.h"
+#include "platform/command_line.h"
+#include "platform/dos_file.h"
+#include "platform/run_error.h"
+#include "viewer/ansi_screen.h"
+#include "viewer/pictures.h"
+#include "viewer/play.h"
+#include "viewer/png_picture.h"
+
+namespace kelva {
+
+namespace {
+
+constexpr const char* Program = "kelvarineview";
+
+constexpr ProgramAbout About = {
+    Program,
+    "Usage: kelvarineview [OPTION]... [FILE]\n"
+    "Plays a screen file of the board as it shows it to a caller, or makes pictures of\n"
+    "its pages. With no FILE it works in the current directory: it reads kelva.cfg (the\n"
+    "name matched without regard to case) and shows the ANSI screen file named on its\n"
+    "line 2.\n"
+    "\n"
+    "Options:\n"
+    "  --plain        with no FILE: the plain screen file of kelva.cfg (line 3)\n"
+    "  --fast         do not wait the board's one-second waits\n"
+    "  --speed BPS    play at a caller's line speed in bits per second (2400, 14400)\n"
+    "  --text         print each picture as 25 lines of UTF-8 text instead of playing;\n"
+    "                 pictures are parted by a line holding a form feed\n"
+    "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
+    "                 if missing; STEM is FILE's name without its extension)\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "A FILE of - is the standard input, for --text and --png (its pictures are named\n"
+    "screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
+    "where the board waits for Return, and at the end; a blank screen or one equal to\n"
+    "the picture before is not taken again.\n"
+    "\n"
+    "Keys while playing: Enter goes on where the board waits for Return, any key cuts a\n"
+    "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the file was shown, or its pictures made\n"
+    "  1    a bad command line, no terminal to play on, or an empty screen path in\n"
+    "       kelva.cfg (the screens went to the standard output)\n"
+    "  2    file not found (kelva.cfg or the screen file)\n"
+    "  3    path not found (a folder on the way is missing)\n"
+    "  5    access denied\n"
+    "  100  a read failed\n"
+    "  101  a write failed (for example a full disk)\n"
+    "\n"
+    "Manual: man kelvarineview\n",
+};
+
+bool ParseSpeed(const std::string& text, long& speed) {
+    if (text.empty() || text.size() > 9) return false;
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0) return false;
+    speed = value;
+    return true;
+}
+
+const OptionSpec Options[] = {
+    {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true},
+};
+
+ParsedCommandLine& Refused(ParsedCommandLine& result, const std::string& fault,
+                           const std::string& culprit) {
+    result.fault = fault;
+    result.culprit = culprit;
+    return result;
+}
+
+// Picture numbers have at least two digits: news-01.png, ..., news-99.png, news-100.png.
+std::string PictureName(const std::string& folder, const std::string& stem, int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", number);
+    std::string name = folder;
+    if (!name.empty() && name.back() != '/') name += '/';
+    return name + stem + "-" + digits + ".png";
+}
+
+void MakeFolder(const std::string& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
+    // A folder on the way is missing: DOS's "path not found".
+    RunError(errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "mkdir " + folder);
+}
+
+struct PictureRun {
+    const ViewOptions* options = nullptr;
+    std::string stem;
+    PictureRecord record;
+    DosFile textOut;
+    std::string text;
+};
+
+void WritePng(const std::string& path, const std::string& png) {
+    DosFile file;
+    OpenCreate(file, path, NameLookup::AsGiven);
+    WriteBytes(file, png);
+    CloseFile(file);
+}
+
+void ConsiderPicture(PictureRun& run, const std::uint8_t* cells) {
+    if (!TakePicture(run.record, cells)) return;
+    if (run.options->text) {
+        if (run.record.taken > 1) run.text += PictureSeparator;
+        AppendPictureText(run.text, cells);
+        if (run.text.size() >= 60000) {
+            WriteBytes(run.textOut, run.text);
+            run.text.clear();
+        }
+    }
+    if (!run.options->pngFolder.empty()) {
+        WritePng(PictureName(run.options->pngFolder, run.stem, run.record.taken),
+                 PngOfScreen(cells));
+    }
+}
+
+int MakePictures(DosFile& in, const ViewOptions& options, const std::string& shownName) {
+    auto run = std::make_unique<PictureRun>();
+    run->options = &options;
+    run->stem = options.file == "-" && options.fileGiven ? "screen" : PictureStem(shownName);
+    if (!options.pngFolder.empty()) MakeFolder(options.pngFolder);
+    if (options.text) {
+        OpenCreate(run->textOut, "", NameLookup::AsGiven);
+        run->text.reserve(64 * 1024);
+    }
+
+    auto screen = std::make_unique<AnsiScreen>();
+    ResetAnsiScreen(*screen);
+    auto chunk = std::make_unique<char[]>(64 * 1024);
+    for (;;) {
+        const std::size_t got = ReadBytes(in, chunk.get(), 64 * 1024);
+        if (got == 0) break;
+        std::string_view bytes(chunk.get(), got);
+        while (!bytes.empty()) {
+            const AnsiFeedResult fed = FeedAnsi(*screen, bytes);
+            bytes.remove_prefix(fed.used);
+            if (fed.stop == BoardStop::Cleared) {
+                ConsiderPicture(*run, screen->beforeClear);
+            } else if (fed.stop == BoardStop::WaitEnter) {
+                ConsiderPicture(*run, screen->cells);
+            }
+        }
+    }
+    ConsiderPicture(*run, screen->cells);
+    CloseFile(in);
+    if (options.text) {
+        WriteBytes(run->textOut, run->text);
+        CloseFile(run->textOut);
+    }
+    if (run->record.taken == 0) {
+        std::fprintf(stderr, "%s: %s stays blank: no picture\n", Program, shownName.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string PictureStem(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.empty() ? "screen" : name;
+}
+
+ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
+    ParsedCommandLine result;
+    result.line = ParseCommandLine(argc, argv, Options);
+    const CommandLine& line = result.line;
+    if (line.help || line.version || !line.fault.empty()) return result;
+    ViewOptions& o = result.options;
+    for (const GivenOption& given : line.options) {
+        const std::string name = given.spec->longName;
+        if (name == "plain") o.plain = true;
+        if (name == "text") o.text = true;
+        if (name == "fast") o.fast = true;
+        if (name == "png") {
+            if (given.value.empty()) return Refused(result, "missing folder for option", "--png");
+            o.pngFolder = given.value;
+        }
+        if (name == "speed" && !ParseSpeed(given.value, o.bitsPerSecond)) {
+            return Refused(result, "--speed takes bits per second (a whole number from 1 on), not",
+                           given.value);
+        }
+    }
+    if (line.operands.size() > 1) return Refused(result, "unexpected argument", line.operands[1]);
+    if (!line.operands.empty()) {
+        o.file = line.operands[0];
+        o.fileGiven = true;
+    }
+    const bool pictures = o.text || !o.pngFolder.empty();
+    if (o.fileGiven && o.plain) {
+        return Refused(result,
+                       "--plain takes the screen file from kelva.cfg; no FILE with it:", o.file);
+    }
+    if (o.fileGiven && o.file == "-" && !pictures) {
+        return Refused(result, "only --text and --png read standard input:", o.file);
+    }
+    return result;
+}
+
+int ViewMain(int argc, char** argv) {
+    const ParsedCommandLine parsed = ParseViewCommandLine(argc, argv);
+    if (const auto exitCode = CommandLineExit(About, parsed.line, true)) return *exitCode;
+    if (!parsed.fault.empty()) return RefuseCommandLine(About, parsed.fault, parsed.culprit);
+    const ViewOptions& options = parsed.options;
+
+    std::string path = options.file;
+    if (!options.fileGiven) {
+        const int line = options.plain ? AsciiFileNameLine : AnsiFileNameLine;
+        path = ReadConfigLines("kelva.cfg", line + 1)[line];
+        if (path.empty()) {
+            std::fprintf(stderr,
+                         "%s: line %d of kelva.cfg is empty: the %s screens went to standard "
+                         "output, not to a file (give a FILE, or - to read them from a pipe)\n",
+                         Program, line + 1, options.plain ? "plain" : "ANSI");
+            return 1;
+        }
+    }
+
+    DosFile in;
+    const bool standardInput = options.fileGiven && path == "-";
+    OpenRead(in, standardInput ? "" : path, NameLookup::AsGiven);
+    if (options.text || !options.pngFolder.empty()) return MakePictures(in, options, path);
+    PlayOnTerminal(in, options);
+}
+
+} // namespace kelva
