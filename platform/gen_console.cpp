@@ -127,13 +127,13 @@ void GenSetColor(int color) {
     Console.colored = true;
 }
 
-void GenWrite(const std::string& text) {
+void GenWrite(std::string_view text) {
     if (text.empty()) return;
     Emit(Cp437ToUtf8(text));
     Console.lineBegun = true;
 }
 
-void GenWriteLine(const std::string& text) {
+void GenWriteLine(std::string_view text) {
     GenWrite(text);
     Emit(Console.cursor ? "\r\n" : "\n");
     Console.lineBegun = false;

@@ -6,7 +6,7 @@
 // Texts are code page 437 and are shown in UTF-8.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace kelva {
 
@@ -22,9 +22,9 @@ void GenClearScreen();
 void GenGotoXY(int column, int row);
 // Sets the foreground to one of the 16 PC colours; the background stays.
 void GenSetColor(int color);
-void GenWrite(const std::string& text);
+void GenWrite(std::string_view text);
 // GenWrite, then a line end.
-void GenWriteLine(const std::string& text);
+void GenWriteLine(std::string_view text);
 void GenDelayMs(unsigned ms);
 // Leaves the terminal in its normal colours; the program's last call on the console.
 void GenConsoleFinish();

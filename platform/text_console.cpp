@@ -94,7 +94,7 @@ void ConsoleSetForeground(int fg) {
     Console.attr = static_cast<std::uint8_t>((Console.attr & 0xF0) | (fg & 0x0F));
 }
 
-void ConsoleWrite(const std::string& text) {
+void ConsoleWrite(std::string_view text) {
     for (const char c : text) {
         const auto ch = static_cast<std::uint8_t>(c);
         switch (ch) {
@@ -116,8 +116,9 @@ void ConsoleWrite(const std::string& text) {
     }
 }
 
-void ConsoleWriteLine(const std::string& text) {
-    ConsoleWrite(text + "\r\n");
+void ConsoleWriteLine(std::string_view text) {
+    ConsoleWrite(text);
+    ConsoleWrite("\r\n");
 }
 
 bool ConsoleSnowSetting() {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace kelva {
 
@@ -26,9 +26,9 @@ void ConsoleSetForeground(int fg);
 // Writes at the cursor in the current attribute. Character 7 rings the bell, 13 returns
 // to column 1, 10 moves one row down (scrolling at row 25), 8 steps back; every other
 // byte is stored in a cell. Past column 80 the text goes on at the next row.
-void ConsoleWrite(const std::string& text);
+void ConsoleWrite(std::string_view text);
 // ConsoleWrite, then a line end (CR LF).
-void ConsoleWriteLine(const std::string& text);
+void ConsoleWriteLine(std::string_view text);
 
 // On exactly when no EGA/VGA answers the font query and the video mode is 0-3: a CGA in
 // a text mode, whose memory must be touched only during the retrace.

@@ -37,11 +37,11 @@ void WaitForAnyKey() {
 void ShowAbout() {
     OpenWindow(10, 7, 71, 20, LightCyan, Black, 2);
     WriteWindowTitle(11, 7, "Program Information");
-    WriteAt(19, 9, White, Black, std::string(Versions));
-    WriteAt(17, 12, Yellow, Black, std::string(BuildNote));
-    WriteAt(17, 15, LightGreen, Black, std::string(Thanks1));
-    WriteAt(17, 16, LightGreen, Black, std::string(Thanks2));
-    WriteAt(12, 18, LightGreen, Black, std::string(Rights));
+    WriteAt(19, 9, White, Black, Versions);
+    WriteAt(17, 12, Yellow, Black, BuildNote);
+    WriteAt(17, 15, LightGreen, Black, Thanks1);
+    WriteAt(17, 16, LightGreen, Black, Thanks2);
+    WriteAt(12, 18, LightGreen, Black, Rights);
     WaitForAnyKey();
     CloseWindow();
 }

@@ -17,11 +17,11 @@ constexpr std::uint8_t EditColors = MakeAttr(Red, LightGray);
 void WriteWindowTitle(int column, int row, std::string_view title) {
     WriteAt(column, row, LightCyan, Black,
             "[" + Replicate(static_cast<std::uint8_t>(title.size()), ' ') + "]");
-    WriteAt(column + 1, row, Yellow, Black, std::string(title));
+    WriteAt(column + 1, row, Yellow, Black, title);
 }
 
 void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg) {
-    WriteAt(field.labelColumn, field.row, labelFg, Black, std::string(field.label));
+    WriteAt(field.labelColumn, field.row, labelFg, Black, field.label);
     WriteAt(field.valueColumn, field.row, valueFg, Black, value);
 }
 

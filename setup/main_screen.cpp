@@ -55,7 +55,7 @@ void DrawMainScreen() {
     WriteAt(1, 2, LightRed, Black, Replicate(ScreenColumns, 205));
     WriteAt(1, 24, LightRed, Black, Replicate(ScreenColumns, 196));
     FillBlock(1, 3, ScreenColumns, 23, Blue, Black, 219);
-    WriteAt(15, 15, Yellow, Black, std::string(ProductLine));
+    WriteAt(15, 15, Yellow, Black, ProductLine);
     for (int i = 0; i < static_cast<int>(BannerPattern.size()); ++i) {
         WriteAt(2, 5 + i, White, Blue, BannerRow(BannerPattern[i]));
     }
@@ -64,7 +64,7 @@ void DrawMainScreen() {
 void ShowMenuHelp(std::uint16_t entry) {
     WriteAt(1, HelpRow, LightGray, Black, Replicate(70, ' '));
     if (entry >= 1 && entry <= HelpTexts.size()) {
-        WriteAt(1, HelpRow, LightGray, Black, std::string(HelpTexts[entry - 1]));
+        WriteAt(1, HelpRow, LightGray, Black, HelpTexts[entry - 1]);
     }
 }
 

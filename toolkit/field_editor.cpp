@@ -98,7 +98,7 @@ void CursorEnd(Field& f) {
 }
 
 void RingBell() {
-    ConsoleWrite(std::string(1, '\a'));
+    ConsoleWrite("\a");
 }
 
 void Type(Field& f, std::uint8_t c, bool insertMode) {

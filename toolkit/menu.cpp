@@ -70,19 +70,6 @@ void DrawBar(MenuState& m) {
     }
 }
 
-// Darkens the cell and returns the attribute it had; its character stays.
-std::uint8_t ShadeCell(int column, int row) {
-    const std::uint8_t attr = ReadAttr(column, row);
-    WriteAt(column, row, DarkGray, Black, std::string(1, static_cast<char>(ReadChar(column, row))));
-    return attr;
-}
-
-// Gives the cell back its saved colours (the blink bit excepted); its character stays.
-void UnshadeCell(int column, int row, std::uint8_t attr) {
-    WriteAt(column, row, attr & 0x0F, (attr >> 4) & 0x07,
-            std::string(1, static_cast<char>(ReadChar(column, row))));
-}
-
 // Visits the shadow's cells: two columns right of the box from its second row down, one
 // row under it from its third column on, each with the array slot that saves it.
 template <typename Visit> void ForEachShadowCell(MenuBox& box, Visit visit) {
@@ -109,16 +96,21 @@ void OpenMenuBox(int level) {
         OpenWindow(box.left, box.top, box.right, box.bottom, LightCyan, Black, 4);
     }
     WriteAt(box.right - static_cast<int>(box.title.size()), box.top, Yellow, Blue, box.title);
-    ForEachShadowCell(
-        box, [](int column, int row, std::uint8_t& saved) { saved = ShadeCell(column, row); });
+    // The shadow darkens the cells under it and keeps their colours to give back.
+    ForEachShadowCell(box, [](int column, int row, std::uint8_t& saved) {
+        saved = ReadAttr(column, row);
+        SetCellAttr(column, row, MakeAttr(DarkGray, Black));
+    });
 }
 
 void CloseMenuBox(int level) {
     MenuBox& box = MenuBoxes[level];
     CloseWindow();
     box.open = false;
-    ForEachShadowCell(
-        box, [](int column, int row, std::uint8_t& saved) { UnshadeCell(column, row, saved); });
+    // The saved colours come back without their blink bit.
+    ForEachShadowCell(box, [](int column, int row, std::uint8_t& saved) {
+        SetCellAttr(column, row, saved & 0x7F);
+    });
 }
 
 void OpenDropDown(MenuState& m) {

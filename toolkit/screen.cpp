@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/pc.h"
 #include "platform/video_grid.h"
@@ -81,11 +82,11 @@ void InitVideo() {
     VideoInfo.SnowCheck = false;
 }
 
-void WriteAt(int column, int row, int fg, int bg, const std::string& text) {
+void WriteAt(int column, int row, int fg, int bg, std::string_view text) {
     PutText(column, row, MakeAttr(fg, bg), text);
 }
 
-void PutText(int column, int row, std::uint8_t attr, const std::string& text) {
+void PutText(int column, int row, std::uint8_t attr, std::string_view text) {
     int offset = CellOffset(column, row);
     for (const char ch : text) {
         if (OnGrid(offset))
@@ -97,7 +98,7 @@ void PutText(int column, int row, std::uint8_t attr, const std::string& text) {
     }
 }
 
-void PutChars(int column, int row, const std::string& text) {
+void PutChars(int column, int row, std::string_view text) {
     int offset = CellOffset(column, row);
     for (const char ch : text) {
         if (OnGrid(offset)) GridAccess([&] { VideoGrid[offset] = static_cast<std::uint8_t>(ch); });
@@ -111,6 +112,10 @@ void PutAttrs(int column, int row, std::uint8_t attr, std::uint16_t count) {
         if (OnGrid(offset)) GridAccess([&] { VideoGrid[offset + 1] = attr; });
         offset += 2;
     }
+}
+
+void SetCellAttr(int column, int row, std::uint8_t attr) {
+    PutAttrs(column, row, attr, 1);
 }
 
 void CopyFromVideo(int column, int row, std::uint8_t* buffer, int count) {

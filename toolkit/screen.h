@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace kelva {
 
@@ -23,10 +23,12 @@ constexpr std::uint8_t MakeAttr(int fg, int bg) {
     return static_cast<std::uint8_t>(bg << 4 | fg);
 }
 
-void WriteAt(int column, int row, int fg, int bg, const std::string& text);
-void PutText(int column, int row, std::uint8_t attr, const std::string& text);
-void PutChars(int column, int row, const std::string& text);
+void WriteAt(int column, int row, int fg, int bg, std::string_view text);
+void PutText(int column, int row, std::uint8_t attr, std::string_view text);
+void PutChars(int column, int row, std::string_view text);
 void PutAttrs(int column, int row, std::uint8_t attr, std::uint16_t count);
+// One cell's attribute; its character stays.
+void SetCellAttr(int column, int row, std::uint8_t attr);
 // Cells are two bytes each (character, attribute), in the grid's layout.
 void CopyFromVideo(int column, int row, std::uint8_t* buffer, int count);
 void CopyToVideo(const std::uint8_t* buffer, int column, int row, int count);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/colors.h"
 #include "platform/pc.h"
 #include "platform/run_error.h"
 #include "platform/text_console.h"
@@ -57,7 +58,7 @@ std::string Cell(std::uint8_t ch) {
 
 void DrawShadow(int left, int top, int right, int bottom) {
     const auto dim = [](int column, int row) {
-        WriteAt(column, row, 7, 0, Cell(ReadChar(column, row)));
+        SetCellAttr(column, row, MakeAttr(LightGray, Black));
     };
     for (int row = top + 1; row <= bottom + 1; ++row) {
         dim(left - 2, row);

@@ -26,7 +26,12 @@ expect_row 15 ' Kelvarine 1.00 Setup Program '
 expect_row 24 "$(printf '─%.0s' {1..80})"
 expect_row 25 'Program Information'
 
-# --- System Setup: end mode, the two screen files and the names; Esc saves.
+# --- System Setup: end mode, the two screen files and the names; Esc saves. Alt+X on
+# the menu bar and a mouse report do not quit; in a field, Alt+A, Alt+Enter, a mouse
+# report and the paste markers neither leave nor type, pasted text and typed keys
+# arrive, a glyph with Esc's code and an invalid UTF-8 byte are dropped.
+send M-x
+send -H 1b 5b 3c 30 3b 31 30 3b 31 30 4d
 send Right
 wait_for 'System Setup (Filenames etc)'
 send Enter
@@ -35,14 +40,22 @@ expect_row 8 'Return or Wait-a-Second at end (R/W) :'
 type_text 'R'; send Enter
 type_text 'news.ans'; send Enter
 type_text 'news.asc'; send Enter
-type_text 'Sysop Name'; send Enter
+type_text 'Sysop'
+send M-a
+send M-Enter
+send -H 1b 5b 3c 30 3b 31 30 3b 31 30 4d
+type_text ' Q←Z'
+send -H 41 ff 42 43
+send -H 1b 5b 32 30 30 7e 20 4e 61 6d 65 1b 5b 32 30 31 7e
+wait_for 'Sysop QZABC Name'
+send Enter
 type_text 'My Board'; send Enter
 wait_for 'My Board'
 send Escape
 wait_for '![System Setup]'
 expect_row 25 'System Setup (Filenames etc)'
 [[ -f "$work/kelva.cfg" ]] || fail "no kelva.cfg"
-cmp -s "$work/kelva.cfg" <(crlf_lines R news.ans news.asc 'Sysop Name' 'My Board' '' '' '' '' '') ||
+cmp -s "$work/kelva.cfg" <(crlf_lines R news.ans news.asc 'Sysop QZABC Name' 'My Board' '' '' '' '' '') ||
   fail "kelva.cfg holds: $(od -c "$work/kelva.cfg" | head -20)"
 
 # --- The news editor: page 1, date, subject and two body lines; Esc saves.

@@ -69,6 +69,16 @@ TEST_F(ScreenTest, PutCharsKeepsAttributesAndPutAttrsKeepsCharacters) {
     EXPECT_EQ(ChangedCells(before).size(), 6u);
 }
 
+TEST_F(ScreenTest, SetCellAttrRecolorsOneCellAndNothingOffTheScreen) {
+    const Grid before = GridNow();
+    SetCellAttr(80, 25, 0x8E);
+    SetCellAttr(1, 26, 0x4F); // the first cell past the grid
+    SetCellAttr(0, 1, 0x4F);  // the cell before it
+    EXPECT_EQ(ChangedCells(before), (std::set<Cell>{{80, 25}}));
+    EXPECT_EQ(ReadAttr(80, 25), 0x8E);
+    EXPECT_EQ(ReadChar(80, 25), CharIn(before, 80, 25));
+}
+
 TEST_F(ScreenTest, PutAttrsWith85CellsColorsTheFirstFiveOfTheNextRow) {
     const Grid before = GridNow();
     PutAttrs(1, 2, 0x4F, 85);
