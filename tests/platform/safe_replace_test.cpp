@@ -22,8 +22,8 @@ namespace kelva {
 namespace {
 
 using testing::FolderNames;
-using testing::ReadFileBytes;
-using testing::WriteFileBytes;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 // A uid and gid that no account uses, standing for the board's own user.
 constexpr uid_t BoardUser = 4242;
@@ -65,13 +65,13 @@ int RunAs(uid_t uid, gid_t gid, const std::function<void()>& body) {
 
 TEST_F(SafeReplaceTest, ASaveByRootKeepsTheBoardUsersOwnerGroupModeAndSingleLink) {
     REQUIRE_ROOT();
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     ASSERT_EQ(::chown("kelva.cfg", BoardUser, BoardGroup), 0);
     ASSERT_EQ(::chmod("kelva.cfg", 0640), 0);
     const struct stat before = StatOf("kelva.cfg");
     Save("Kelva.cfg", "new");
     const struct stat after = StatOf("kelva.cfg");
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
     EXPECT_EQ(after.st_uid, BoardUser);
     EXPECT_EQ(after.st_gid, BoardGroup);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -92,13 +92,13 @@ TEST_F(SafeReplaceTest, AnOwnerThatCannotBeKeptMeansASaveInPlace) {
     // A file of root's that the board's group may write, in a folder the board may write:
     // the board's user cannot give a new file to root, so it writes the old one.
     ASSERT_EQ(::chown(work.c_str(), BoardUser, BoardGroup), 0);
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     ASSERT_EQ(::chown("kelva.cfg", 0, BoardGroup), 0);
     ASSERT_EQ(::chmod("kelva.cfg", 0664), 0);
     const struct stat before = StatOf("kelva.cfg");
     EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "new"); }), 0);
     const struct stat after = StatOf("kelva.cfg");
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, 0u);
     EXPECT_EQ(after.st_gid, BoardGroup);
@@ -109,41 +109,41 @@ TEST_F(SafeReplaceTest, AnOwnerThatCannotBeKeptMeansASaveInPlace) {
 TEST_F(SafeReplaceTest, AFolderThatMayNotBeWrittenTakesASaveInPlace) {
     REQUIRE_ROOT();
     // The folder is root's; the file in it is the board's.
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     ASSERT_EQ(::chown("kelva.cfg", BoardUser, BoardGroup), 0);
     ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
     EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "new"); }), 0);
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
     // A file that may not be written still fails with 5, and is left as it was.
     ASSERT_EQ(::chmod("kelva.cfg", 0444), 0);
     EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "newer"); }), 5);
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
 }
 
 TEST_F(SafeReplaceTest, AReadOnlyFileInAWritableFolderIsNeverRenamedOver) {
     REQUIRE_ROOT();
     ASSERT_EQ(::chown(work.c_str(), BoardUser, BoardGroup), 0);
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     ASSERT_EQ(::chown("kelva.cfg", BoardUser, BoardGroup), 0);
     ASSERT_EQ(::chmod("kelva.cfg", 0444), 0);
     EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "new"); }), 5);
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "old");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
 }
 
 TEST_F(SafeReplaceTest, AHardLinkStaysOneFileWithTwoNames) {
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     ASSERT_EQ(::link("kelva.cfg", (root / "backup.cfg").c_str()), 0);
     Save("kelva.cfg", "new");
-    EXPECT_EQ(ReadFileBytes(root / "backup.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile(root / "backup.cfg"), "new");
     EXPECT_EQ(StatOf("kelva.cfg").st_nlink, 2u);
     EXPECT_EQ(StatOf("kelva.cfg").st_ino, StatOf(root / "backup.cfg").st_ino);
 }
 
 TEST_F(SafeReplaceTest, ALinkToAFileInAnotherFolderStaysAndItsTargetKeepsItsOwner) {
     std::filesystem::create_directory(root / "elsewhere");
-    WriteFileBytes(root / "elsewhere" / "news.txt", "old");
+    WriteWholeFile(root / "elsewhere" / "news.txt", "old");
     ::chmod((root / "elsewhere" / "news.txt").c_str(), 0600);
     if (::geteuid() == 0) ::chown((root / "elsewhere" / "news.txt").c_str(), BoardUser, BoardGroup);
     const struct stat before = StatOf(root / "elsewhere" / "news.txt");
@@ -151,7 +151,7 @@ TEST_F(SafeReplaceTest, ALinkToAFileInAnotherFolderStaysAndItsTargetKeepsItsOwne
     Save("Kelva.txt", "new");
     EXPECT_TRUE(std::filesystem::is_symlink("Kelva.txt"));
     const struct stat after = StatOf(root / "elsewhere" / "news.txt");
-    EXPECT_EQ(ReadFileBytes(root / "elsewhere" / "news.txt"), "new");
+    EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "news.txt"), "new");
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, 0600u);
@@ -243,7 +243,7 @@ TEST_F(SafeReplaceTest, AnInterruptedOpenIsNoError) {
 }
 
 TEST_F(SafeReplaceTest, LeftOverTemporaryFilesAreRemovedAndALiveOneIsKept) {
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     // Two of a killed save, one still being written (its lock held), and others' files.
     const std::vector<std::string> dead = {".kelva.cfg.kelva-new-AbCdEf",
                                            ".kelva.cfg.kelva-new-123456"};
@@ -252,10 +252,10 @@ TEST_F(SafeReplaceTest, LeftOverTemporaryFilesAreRemovedAndALiveOneIsKept) {
                                              ".kelva.cfg.kelva-new-toolong", ".kelva.cfg.XyZ123",
                                              "kelva.cfg.kelva-new-AbCdEf"};
     for (const std::string& name : dead)
-        WriteFileBytes(name, "dead");
+        WriteWholeFile(name, "dead");
     for (const std::string& name : others)
-        WriteFileBytes(name, "not ours to remove");
-    WriteFileBytes(live, "live");
+        WriteWholeFile(name, "not ours to remove");
+    WriteWholeFile(live, "live");
     const int holder = ::open(live.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
@@ -266,7 +266,7 @@ TEST_F(SafeReplaceTest, LeftOverTemporaryFilesAreRemovedAndALiveOneIsKept) {
     expected.push_back("kelva.cfg");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderNames(work), expected);
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
 
     // Once its writer is gone, the next save takes it.
     ::close(holder);
@@ -276,7 +276,7 @@ TEST_F(SafeReplaceTest, LeftOverTemporaryFilesAreRemovedAndALiveOneIsKept) {
 }
 
 TEST_F(SafeReplaceTest, TheTemporaryFileIsLockedWhileItLives) {
-    WriteFileBytes("news.ans", "old");
+    WriteWholeFile("news.ans", "old");
     Replacement screen;
     BeginReplace(screen, "news.ans", NameLookup::AsGiven);
     ASSERT_FALSE(screen.temp.empty());
@@ -294,16 +294,16 @@ TEST_F(SafeReplaceTest, TheTemporaryFileIsLockedWhileItLives) {
         EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock went with a page";
         ::close(other);
     }
-    EXPECT_EQ(ReadFileBytes("news.ans"), "old");
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old");
     FinishReplace(screen);
-    EXPECT_EQ(ReadFileBytes("news.ans"), "page 1 page 2");
+    EXPECT_EQ(ReadWholeFile("news.ans"), "page 1 page 2");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news.ans"});
 }
 
 TEST_F(SafeReplaceTest, AnAppendOnlyFolderTakesASaveInPlaceAndKeepsNoTemporary) {
     REQUIRE_ROOT();
     std::filesystem::create_directory("board");
-    WriteFileBytes("board/kelva.cfg", "old");
+    WriteWholeFile("board/kelva.cfg", "old");
     const int dir = ::open("board", O_RDONLY | O_DIRECTORY);
     int flags = 0;
     if (::ioctl(dir, FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no inode flags here";
@@ -314,13 +314,13 @@ TEST_F(SafeReplaceTest, AnAppendOnlyFolderTakesASaveInPlaceAndKeepsNoTemporary) 
     if (saved == 0) (void)!::chdir("..");
     ::ioctl(dir, FS_IOC_SETFLAGS, &flags);
     ::close(dir);
-    EXPECT_EQ(ReadFileBytes("board/kelva.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile("board/kelva.cfg"), "new");
     EXPECT_EQ(FolderNames("board"), std::vector<std::string>{"kelva.cfg"});
 }
 
 TEST_F(SafeReplaceTest, AFailedRunRemovesItsTemporaryFilesAndKeepsTheOldOnes) {
-    WriteFileBytes("news.ans", "old ANSI");
-    WriteFileBytes("news.asc", "old plain");
+    WriteWholeFile("news.ans", "old ANSI");
+    WriteWholeFile("news.asc", "old plain");
     EXPECT_EXIT(
         {
             Replacement ansi;
@@ -340,12 +340,12 @@ TEST_F(SafeReplaceTest, AFailedRunRemovesItsTemporaryFilesAndKeepsTheOldOnes) {
         },
         ::testing::ExitedWithCode(101), "^Runtime error 101 at write news\\.asc\\.\n$");
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"news.ans", "news.asc"}));
-    EXPECT_EQ(ReadFileBytes("news.ans"), "old ANSI");
-    EXPECT_EQ(ReadFileBytes("news.asc"), "old plain");
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old ANSI");
+    EXPECT_EQ(ReadWholeFile("news.asc"), "old plain");
 }
 
 TEST_F(SafeReplaceTest, SameFileTellsOneFileUnderTwoNames) {
-    WriteFileBytes("Kelva.txt", "news");
+    WriteWholeFile("Kelva.txt", "news");
     std::filesystem::create_directory("sub");
     std::filesystem::create_symlink("../Kelva.txt", "sub/link.txt");
     ASSERT_EQ(::link("Kelva.txt", "hard.txt"), 0);
