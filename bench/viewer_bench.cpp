@@ -141,8 +141,13 @@ int main() {
     }
     const double a = Median(viewer);
     const double b = Median(iconv);
+    const auto range = [](const std::vector<double>& v) {
+        return Format("%.0f", *std::min_element(v.begin(), v.end())) + "-" +
+               Format("%.0f", *std::max_element(v.begin(), v.end()));
+    };
     Row("viewer --text, 10,000 pages / iconv CP437 to UTF-8",
-        Format("%.2fx", a / b) + " (" + Format("%.0f ms", a) + " vs " + Format("%.0f ms", b) + ")",
+        Format("%.2fx", a / b) + " (" + Format("%.0f ms", a) + " vs " + Format("%.0f ms", b) +
+            "; ranges " + range(viewer) + " vs " + range(iconv) + ")",
         "under 4x");
     std::fprintf(stderr, "viewer --text on %s: %.0f MB, medians %.1f ms vs iconv %.1f ms\n",
                  (folder / "news.ans").c_str(),
