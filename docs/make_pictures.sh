@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the README's pictures from real runs: kelvarineconfig, and kelvarine's screen
-# of the example news, each in tmux at 80 x 25 in a scratch folder holding the example
-# files, captured with colours and drawn in a VGA font by ansi_to_png.py (needs python3
-# and the fonts of the console-setup-linux package).
+# Makes the README's pictures from real runs in a scratch folder holding the example
+# files: kelvarineconfig in tmux at 80 x 25, captured with colours and drawn in a VGA
+# font by ansi_to_png.py (needs python3 and the fonts of the console-setup-linux
+# package); and page 1 of kelvarine's ANSI screen of the example news, drawn by
+# kelvarineview --png.
 #
 # Usage: bash docs/make_pictures.sh BIN_DIR
 set -euo pipefail
@@ -53,13 +54,9 @@ tm send-keys -t pic Down Down Down
 sleep 0.3
 picture news_editor
 
-# What the board shows its callers: the first page of the ANSI screen that the
-# generator makes of the example news (28 records with the Return prompt).
-(cd "$work" && "$bin/kelvarine" 2>/dev/null)
+# What the board shows its callers: page 1 of the ANSI screen that the generator makes
+# of the example news, as kelvarineview draws it (640 x 400, the PC's 8 x 16 font).
 tm kill-server
-sock="$sock-board"
-tm -f /dev/null new-session -d -s pic -x 80 -y 25 -c "$work" \
-  "env TERM=xterm-256color LANG=C.UTF-8 sh -c 'clear; head -n 28 news.ans | iconv -f CP437 -t UTF-8; sleep 60'"
-tm set-option -g status off
-wait_for 'Press Return'
-picture news_screen
+(cd "$work" && "$bin/kelvarine" 2>/dev/null && "$bin/kelvarineview" --png pictures)
+cp "$work/pictures/news-01.png" "$docs/news_screen.png"
+echo "wrote docs/news_screen.png"

@@ -9,13 +9,15 @@ namespace kelva {
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
-constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;
+constexpr int ScreenCells = ScreenColumns * ScreenRows;
+constexpr int RowBytes = ScreenColumns * 2;
+constexpr int ScreenBytes = ScreenCells * 2;
 
 extern std::uint8_t VideoGrid[ScreenBytes];
 
 // Byte offset of cell (column, row), both 1-based.
 constexpr int CellOffset(int column, int row) {
-    return (row - 1) * 160 + (column - 1) * 2;
+    return (row - 1) * RowBytes + (column - 1) * 2;
 }
 
 } // namespace kelva

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux strace clang libclang-rt-dev)
+          libbenchmark-dev libansilove-dev libpng-dev tmux strace clang libclang-rt-dev)
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then

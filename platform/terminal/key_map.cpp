@@ -122,6 +122,228 @@ std::string PcKeyBytes(bool isKeyCode, std::uint32_t code) {
     return std::string(1, static_cast<char>(byte));
 }
 
+namespace {
+
+// Longer than any sequence a terminal sends as input; past it the rest is typing.
+constexpr int LongestSequence = 64;
+constexpr int LongestString = 512;
+
+// The codes that the menu and the fields take as keys of their own, which no typed
+// glyph may stand for (0 would read the next key as a scan code).
+bool IsEditingKeyCode(int code) {
+    return code == key::ExtendedPrefix || code == key::Backspace || code == key::Tab ||
+           code == key::Enter || code == key::Esc;
+}
+
+void Reset(KeyDecoder& decoder) {
+    decoder = KeyDecoder{};
+}
+
+void Alt(std::uint8_t scanCode, std::string& keys) {
+    keys += Extended(scanCode);
+}
+
+// A whole character beyond ASCII: its code page 437 code, unless it has none or its code
+// is an editing key's.
+void TypeCharacter(KeyDecoder& decoder, char32_t ch, std::string& keys) {
+    const bool drop = decoder.dropping;
+    Reset(decoder);
+    const int byte = UnicodeToCp437(ch);
+    if (drop || byte < 0 || IsEditingKeyCode(byte)) {
+        return;
+    }
+    keys.push_back(static_cast<char>(byte));
+}
+
+// The first byte of a UTF-8 character: how many follow and what the first of them may
+// be (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool StartCharacter(KeyDecoder& decoder, std::uint8_t byte) {
+    struct Lead {
+        std::uint8_t first, last, bits;
+        int follow;
+        std::uint8_t lowest, highest;
+    };
+    static constexpr Lead Leads[] = {
+        {0xC2, 0xDF, 0x1F, 1, 0x80, 0xBF}, {0xE0, 0xE0, 0x0F, 2, 0xA0, 0xBF},
+        {0xE1, 0xEC, 0x0F, 2, 0x80, 0xBF}, {0xED, 0xED, 0x0F, 2, 0x80, 0x9F},
+        {0xEE, 0xEF, 0x0F, 2, 0x80, 0xBF}, {0xF0, 0xF0, 0x07, 3, 0x90, 0xBF},
+        {0xF1, 0xF3, 0x07, 3, 0x80, 0xBF}, {0xF4, 0xF4, 0x07, 3, 0x80, 0x8F},
+    };
+    for (const Lead& lead : Leads) {
+        if (byte >= lead.first && byte <= lead.last) {
+            decoder.state = DecodeState::Utf8;
+            decoder.codePoint = byte & lead.bits;
+            decoder.bytesLeft = lead.follow;
+            decoder.lowest = lead.lowest;
+            decoder.highest = lead.highest;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Ground(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
+    switch (input.kind) {
+    case InputKind::Key:
+        keys += PcKeyBytes(true, input.value);
+        return;
+    case InputKind::Character:
+        TypeCharacter(decoder, static_cast<char32_t>(input.value), keys);
+        return;
+    case InputKind::Quiet:
+        return;
+    case InputKind::Byte:
+        break;
+    }
+    const std::uint8_t byte = static_cast<std::uint8_t>(input.value);
+    if (byte == key::Esc) {
+        decoder.state = DecodeState::Esc;
+    } else if (byte < 0x80) {
+        keys += PcKeyBytes(false, byte);
+    } else {
+        // A byte that cannot start a character is dropped alone.
+        StartCharacter(decoder, byte);
+    }
+}
+
+bool IsByte(TerminalInput input) {
+    return input.kind == InputKind::Byte;
+}
+
+bool InRange(TerminalInput input, std::uint32_t low, std::uint32_t high) {
+    return IsByte(input) && input.value >= low && input.value <= high;
+}
+
+// What an Esc is followed by.
+void AfterEsc(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
+    const bool drop = decoder.dropping;
+    if (input.kind == InputKind::Quiet) {
+        Reset(decoder);
+        if (!drop) {
+            keys += static_cast<char>(key::Esc);
+        }
+        return;
+    }
+    if (!IsByte(input)) {
+        Reset(decoder); // Alt with an extended key or with a character beyond ASCII
+        return;
+    }
+    const char byte = static_cast<char>(input.value);
+    if (byte == 'O') {
+        // Alt+Shift+O, or the start of a keypad sequence.
+        Reset(decoder);
+        decoder.state = DecodeState::Ss3;
+        decoder.dropping = drop;
+    } else if (key::AltScanCode(byte) != 0) {
+        Reset(decoder);
+        if (!drop) {
+            Alt(key::AltScanCode(byte), keys);
+        }
+    } else if (byte == '[') {
+        Reset(decoder);
+        decoder.state = DecodeState::Csi;
+    } else if (byte == ']') {
+        Reset(decoder);
+        decoder.state = DecodeState::Osc;
+    } else if (input.value == key::Esc) {
+        // Esc Esc: whatever the second one begins goes with it.
+        decoder.dropping = true;
+    } else {
+        Reset(decoder);
+        if (StartCharacter(decoder, static_cast<std::uint8_t>(byte))) {
+            decoder.dropping = true; // Alt with a letter beyond ASCII, dropped whole
+        }
+    }
+}
+
+} // namespace
+
+void DecodeTerminalInput(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
+    switch (decoder.state) {
+    case DecodeState::Ground:
+        Ground(decoder, input, keys);
+        return;
+    case DecodeState::Utf8:
+        if (InRange(input, decoder.lowest, decoder.highest)) {
+            decoder.codePoint = decoder.codePoint << 6 | (input.value & 0x3F);
+            decoder.lowest = 0x80;
+            decoder.highest = 0xBF;
+            if (--decoder.bytesLeft == 0) {
+                TypeCharacter(decoder, static_cast<char32_t>(decoder.codePoint), keys);
+            }
+            return;
+        }
+        // The character broke off: what came of it is dropped, the input stands.
+        Reset(decoder);
+        Ground(decoder, input, keys);
+        return;
+    case DecodeState::Esc:
+        AfterEsc(decoder, input, keys);
+        return;
+    case DecodeState::Csi:
+    case DecodeState::Ss3: {
+        const bool csi = decoder.state == DecodeState::Csi;
+        if (InRange(input, 0x20, 0x3F) && ++decoder.length < LongestSequence &&
+            (csi || input.value >= 0x30)) {
+            decoder.parameters = true;
+            return;
+        }
+        if (InRange(input, 0x40, 0x7E)) {
+            // The end of a sequence the terminal did not name: dropped whole. A mouse
+            // report in the old form carries three bytes of its own after its M.
+            const bool mouse = csi && input.value == 'M' && !decoder.parameters;
+            Reset(decoder);
+            if (mouse) {
+                decoder.state = DecodeState::MouseBytes;
+                decoder.bytesLeft = 3;
+            }
+            return;
+        }
+        const bool altO = !csi && !decoder.parameters && !decoder.dropping;
+        Reset(decoder);
+        if (altO) {
+            Alt(key::AltScanCode('O'), keys);
+        }
+        Ground(decoder, input, keys);
+        return;
+    }
+    case DecodeState::Osc:
+        if (InRange(input, 0x07, 0x07) || input.kind != InputKind::Byte ||
+            ++decoder.length >= LongestString) {
+            Reset(decoder);
+        } else if (input.value == key::Esc) {
+            decoder.state = DecodeState::OscEsc;
+        }
+        return;
+    case DecodeState::OscEsc:
+        Reset(decoder);
+        if (!InRange(input, '\\', '\\')) {
+            // Not the string's end but a new Esc.
+            decoder.state = DecodeState::Esc;
+            AfterEsc(decoder, input, keys);
+        }
+        return;
+    case DecodeState::MouseBytes:
+        if (IsByte(input) && --decoder.bytesLeft > 0) {
+            return;
+        }
+        const bool taken = IsByte(input);
+        Reset(decoder);
+        if (!taken) {
+            Ground(decoder, input, keys);
+        }
+        return;
+    }
+}
+
+bool DecoderWaiting(const KeyDecoder& decoder) {
+    return decoder.state != DecodeState::Ground;
+}
+
+int EscWaitMs(const KeyDecoder& decoder, int escDelayMs) {
+    return decoder.state == DecodeState::Esc ? 0 : escDelayMs;
+}
+
 std::span<const ExtraKeySequence> ExtraKeySequences() {
     return ExtraSequences;
 }

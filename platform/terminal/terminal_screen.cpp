@@ -7,6 +7,7 @@
 #include <cstring>
 #include <curses.h>
 #include <cwchar>
+#include <langinfo.h>
 #include <poll.h>
 
 #include "platform/terminal/cell_style.h"
@@ -42,8 +43,13 @@ struct TerminalState {
     // A cursor style for the terminal once ncurses has sent the frame.
     std::string pendingStyle;
     bool gone = false;
+    // Keys are decoded from the terminal's bytes here, UTF-8 unless the locale says other.
+    KeyDecoder decoder;
+    bool utf8 = true;
 };
 TerminalState Terminal;
+
+constexpr int EscDelayMs = 25;
 
 bool ShowsInOneCell(wchar_t ch) {
     return wcwidth(ch) == 1;
@@ -112,6 +118,11 @@ void DefineMissingKeys() {
         if (key_defined(extra.sequence) == 0) {
             define_key(extra.sequence, extra.key);
         }
+    }
+    // A mouse report is read to its end and dropped by the key decoder; as ncurses'
+    // mouse key its text would follow it as typing.
+    if (const char* mouse = Capability("kmous")) {
+        define_key(mouse, 0);
     }
 }
 
@@ -305,7 +316,8 @@ TerminalFault OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) 
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     // The default makes Esc take a second to arrive.
-    set_escdelay(25);
+    set_escdelay(EscDelayMs);
+    Terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     curs_set(0);
     SetUpColors();
     DefineMissingKeys();
@@ -380,25 +392,47 @@ std::string ReadTerminalKey(int timeoutMs) {
     if (Terminal.screen == nullptr || Terminal.gone) {
         return {};
     }
-    wtimeout(stdscr, timeoutMs);
-    const auto start = std::chrono::steady_clock::now();
-    wint_t ch = 0;
-    const int result = wget_wch(stdscr, &ch);
-    if (result == ERR) {
-        // Nothing before the time was up is the usual answer; nothing at once may be the
-        // end of the input.
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (timeoutMs < 0 || waited < std::chrono::milliseconds(timeoutMs) / 2) {
-            CheckInputGone();
+    std::string keys;
+    for (;;) {
+        const bool collecting = DecoderWaiting(Terminal.decoder);
+        const int wait = collecting ? EscWaitMs(Terminal.decoder, EscDelayMs) : timeoutMs;
+        wtimeout(stdscr, wait);
+        const auto start = std::chrono::steady_clock::now();
+        const int ch = wgetch(stdscr);
+        if (ch == ERR) {
+            if (collecting) {
+                DecodeTerminalInput(Terminal.decoder, {InputKind::Quiet}, keys);
+                return keys;
+            }
+            // Nothing before the time was up is the usual answer; nothing at once may be
+            // the end of the input.
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (timeoutMs < 0 || waited < std::chrono::milliseconds(timeoutMs) / 2) {
+                CheckInputGone();
+            }
+            return keys;
         }
-        return {};
+        if (ch == KEY_RESIZE) {
+            RedrawEverything();
+            PresentFrame();
+            return keys;
+        }
+        TerminalInput input{InputKind::Byte, static_cast<std::uint32_t>(ch)};
+        if (ch > 0xFF) {
+            input.kind = InputKind::Key;
+        } else if (ch >= 0x80 && !Terminal.utf8) {
+            // A locale of one byte per character: its own table says which.
+            const wint_t wide = btowc(ch);
+            if (wide == WEOF) {
+                continue;
+            }
+            input = {InputKind::Character, static_cast<std::uint32_t>(wide)};
+        }
+        DecodeTerminalInput(Terminal.decoder, input, keys);
+        if (!DecoderWaiting(Terminal.decoder)) {
+            return keys;
+        }
     }
-    if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-        RedrawEverything();
-        PresentFrame();
-        return {};
-    }
-    return PcKeyBytes(result == KEY_CODE_YES, ch);
 }
 
 bool TerminalGone() {

@@ -148,7 +148,7 @@ void ExpectEnd(TmuxTerminal& terminal, int status) {
     EXPECT_EQ(modes(), "0 1 0");
 }
 
-class TerminalBackEnd : public testing::Test {
+class TerminalBackEnd : public ::testing::Test {
   protected:
     // Waits until the scene's first frame is up.
     void WaitForScene(TmuxTerminal& terminal) {
@@ -215,6 +215,35 @@ TEST_F(TerminalBackEnd, CellsColorsBoxesCursorAndKeys) {
     EXPECT_TRUE(terminal.WaitFor([&] { return Contains(terminal.RawOutput(), "\033[0 q"); }));
 }
 
+// The bytes of `text` for send-keys -H, so that escape sequences reach the program as a
+// terminal would send them.
+std::string HexKeys(const std::string& text) {
+    std::string keys = "-H";
+    for (const char byte : text) {
+        keys += Hex(static_cast<std::uint8_t>(byte));
+    }
+    return keys;
+}
+
+// Alt+X and Alt+A arrive as the PC's Alt keys, Alt+Enter, a mouse report and the paste
+// markers not at all, the pasted text as typed keys, a glyph whose code is Esc's not at
+// all, an invalid UTF-8 byte alone is dropped; a plain Esc still ends the scene.
+TEST_F(TerminalBackEnd, KeysAreKeysAndTextIsText) {
+    TmuxTerminal terminal;
+    WaitForScene(terminal);
+    terminal.SendKeys("M-x");
+    terminal.SendKeys("M-a");
+    terminal.SendKeys("M-Enter");
+    terminal.SendKeys(HexKeys("\x1b[<0;10;10M"));
+    terminal.SendKeys(HexKeys("\x1b[200~hi\x1b[201~"));
+    terminal.SendKeys("-l Q←Z");
+    terminal.SendKeys("-H 41 ff 42 43");
+    EXPECT_TRUE(terminal.WaitForText("keys: 00 2D 00 1E 68 69 51 5A 41 42 43\n"))
+        << terminal.Text();
+    terminal.SendKeys("Escape");
+    ExpectEnd(terminal, 0);
+}
+
 TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
     TmuxTerminal terminal;
     WaitForScene(terminal);
@@ -234,7 +263,7 @@ TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
     ExpectEnd(terminal, 0);
 }
 
-class TerminalSignals : public TerminalBackEnd, public testing::WithParamInterface<int> {};
+class TerminalSignals : public TerminalBackEnd, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminalSignals, EndTheProgramWithTheTerminalRestored) {
     TmuxTerminal terminal;
@@ -247,7 +276,7 @@ TEST_P(TerminalSignals, EndTheProgramWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
-                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
 
 TEST_F(TerminalBackEnd, RunErrorRestoresTheTerminalBeforeItsMessage) {
     TmuxTerminal terminal;

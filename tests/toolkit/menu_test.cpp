@@ -283,7 +283,7 @@ TEST_F(MenuTest, MovingToABarWithoutItemsClosesTheBox) {
     Keys({Right, Enter});
     EXPECT_EQ(Run(ItemList, 1), 4);
     EXPECT_EQ(WindowCount, 0);
-    EXPECT_TRUE(std::equal(before.begin() + 160, before.end(), VideoGrid + 160));
+    EXPECT_TRUE(std::equal(before.begin() + RowBytes, before.end(), VideoGrid + RowBytes));
 }
 
 TEST_F(MenuTest, ItemKeysMoveTheHighlightInTheBox) {
@@ -391,7 +391,7 @@ TEST_F(MenuTest, ABoxEndingInColumn80HasNoRightShadow) {
     // Closing restores what the bottom shadow darkened.
     Keys({Enter});
     Run(list, 1);
-    EXPECT_TRUE(std::equal(before.begin() + 160, before.end(), VideoGrid + 160));
+    EXPECT_TRUE(std::equal(before.begin() + RowBytes, before.end(), VideoGrid + RowBytes));
 }
 
 TEST_F(MenuTest, ABoxReachingRow25HasNoBottomShadow) {

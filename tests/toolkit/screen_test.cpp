@@ -221,7 +221,7 @@ TEST_F(SnowTest, NoPortIsReadBeforeTheFirstSaveScreen) {
 TEST_F(SnowTest, AfterSaveScreenEveryAccessWaitsForTheRetrace) {
     SaveScreen(1);
     EXPECT_TRUE(VideoInfo.SnowCheck);
-    EXPECT_EQ(testpc::InterruptsDisabled(), 2000); // the save read every cell in a retrace
+    EXPECT_EQ(testpc::InterruptsDisabled(), ScreenCells); // the save read every cell in a retrace
     EXPECT_GT(testpc::PortReads(), 0);
 
     std::uint8_t cells[6] = {'a', 1, 'b', 2, 'c', 3};
