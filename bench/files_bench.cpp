@@ -6,6 +6,8 @@
 // Prints lines "ROW|what|measured|goal" that bench/run.sh puts in its table; details go to
 // the standard error.
 #include "common/news_file.h"
+#include "test_support/files.h"
+#include "test_support/run_program.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -40,41 +42,33 @@ constexpr std::size_t CopyBufferSize = 64 * 1024;
 fs::path Scratch;
 fs::path BinDir; // the generator stands beside this program
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using kelva::testing::CrLfLines;
+using kelva::testing::ReadWholeFile;
+using kelva::testing::WriteWholeFile;
+using ChildRun = kelva::testing::ProgramRun;
 
 // A news page as the editor lets the sysop fill it: every field at its full length.
 std::string NewsPageText(int n) {
-    std::string page;
-    const auto line = [&page](const std::string& text) { page += text + "\r\n"; };
-    line(std::to_string(1 + n % 15));
-    line("22.12.2026");
-    line(std::to_string(1 + (n + 3) % 15));
     std::string subject = "Bulletin " + std::to_string(n) + ": board news";
     subject.resize(30, '.');
-    line(subject);
+    std::vector<std::string> lines{std::to_string(1 + n % 15), "22.12.2026",
+                                   std::to_string(1 + (n + 3) % 15), subject};
     for (int k = 1; k <= 10; ++k) {
-        line(std::to_string(1 + (n + k) % 15));
+        lines.push_back(std::to_string(1 + (n + k) % 15));
         std::string text = "Line " + std::to_string(k) + " of page " + std::to_string(n) + " ";
         while (text.size() < 70)
             text += "news of the board ";
         text.resize(70);
-        line(text);
+        lines.push_back(text);
     }
-    return page;
+    return CrLfLines(lines);
 }
 
 fs::path MakeGeneratorFolder(const std::string& name, int pages) {
     const fs::path folder = Scratch / name;
     fs::create_directories(folder);
-    WriteAll(folder / "kelva.cfg", "W\r\nnews.ans\r\nnews.asc\r\nSysop\r\nBoard\r\n");
+    WriteWholeFile(folder / "kelva.cfg",
+                   CrLfLines({"W", "news.ans", "news.asc", "Sysop", "Board"}));
     // Page by page: this process stays small, and its size is what a forked child
     // starts from (see PeakMemoryRows).
     std::ofstream news(folder / "Kelva.txt", std::ios::binary | std::ios::trunc);
@@ -88,42 +82,27 @@ constexpr const char* TracedCalls =
     "openat,open,creat,read,write,pwrite64,close,fsync,fdatasync,sync_file_range,rename,"
     "renameat,renameat2,link,linkat,unlink,unlinkat,flock,ftruncate,fchmod,fchown";
 
-struct ChildRun {
-    double seconds = 0;
-    long peakKiB = 0;
-};
-
-// A program beside this one, whole, console to /dev/null, in `folder`; `trace` names a
-// file for strace's record of its file calls.
+// A program beside this one, whole, in `folder`; `trace` names a file for strace's
+// record of its file calls. The run stops when it fails.
 ChildRun RunProgram(const fs::path& folder, const std::vector<std::string>& command,
                     const std::string& trace = "") {
-    std::vector<std::string> argv;
-    if (!trace.empty())
-        argv = {"strace", "-f",  "-qq", "-y",
-                "-o",     trace, "-e",  "trace=" + std::string(TracedCalls)};
-    argv.push_back((BinDir / command[0]).string());
-    argv.insert(argv.end(), command.begin() + 1, command.end());
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+    kelva::testing::RunOptions options;
+    options.keepOutput = false;
+    fs::path program = BinDir / command[0];
+    if (!trace.empty()) {
+        options.arguments = {"-f",
+                             "-qq",
+                             "-y",
+                             "-o",
+                             trace,
+                             "-e",
+                             "trace=" + std::string(TracedCalls),
+                             program.string()};
+        program = "strace";
     }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    options.arguments.insert(options.arguments.end(), command.begin() + 1, command.end());
+    const ChildRun run = kelva::testing::RunProgram(program, folder, options);
+    if (run.exitCode != 0) {
         std::fprintf(stderr, "%s failed in %s\n", command[0].c_str(), folder.c_str());
         std::exit(1);
     }
@@ -212,7 +191,7 @@ void WriteNewsLines(const fs::path& file, int lines) {
     for (int i = 0; i < lines; ++i)
         at = news.find("\r\n", at) + 2;
     news.resize(at);
-    WriteAll(file, news);
+    WriteWholeFile(file, news);
 }
 
 struct Times {
@@ -311,9 +290,8 @@ void FileLifeRow(const std::string& what, const fs::path& folder,
 } // namespace
 
 int main() {
-    char pattern[] = "/tmp/kelva_bench_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    Scratch = pattern;
+    const kelva::testing::ScratchFolder scratch("kelva_bench");
+    Scratch = scratch.Path();
     BinDir = fs::read_symlink("/proc/self/exe").parent_path();
 
     PeakMemoryRows();
@@ -333,8 +311,8 @@ int main() {
         b.name = std::to_string(pages);
         b.real = MakeGeneratorFolder("generator" + b.name, pages);
         RunGenerator(b.real);
-        b.ansi = ReadAll(b.real / "news.ans");
-        b.plain = ReadAll(b.real / "news.asc");
+        b.ansi = ReadWholeFile(b.real / "news.ans");
+        b.plain = ReadWholeFile(b.real / "news.asc");
         // Every page of these news files has the same length on both screens.
         if (b.ansi.size() % pages != 0 || b.plain.size() % pages != 0) {
             std::fprintf(stderr, "pages of unequal length\n");
@@ -414,6 +392,5 @@ int main() {
                static_cast<double>(fs::file_size(bigSave / "Kelva.txt")) / 1048576),
         "");
     std::fflush(stdout);
-    fs::remove_all(Scratch);
     return 0;
 }

@@ -3,7 +3,8 @@
 // sends to the terminal for a typed character and for opening and closing the news
 // editor; how often it wakes and how much CPU it takes while it waits in the menu and in
 // a field; and its peak memory while it saves page 1 of a news file of 1,000,000 lines.
-// The programs are the ones beside this one. Prints lines "ROW|what|measured|goal" for bench/run.sh.
+// The programs are the ones beside this one. Prints lines "ROW|what|measured|goal" for
+// bench/run.sh.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -21,10 +22,14 @@
 #include <string_view>
 #include <vector>
 
+#include "test_support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using kelva::testing::CrLfLines;
+using kelva::testing::WriteWholeFile;
 
 fs::path Scratch;
 fs::path BinDir;
@@ -156,20 +161,15 @@ double Median(std::vector<double> v) {
 fs::path Folder(const std::string& name, bool emptyAnsiFile = false) {
     const fs::path folder = Scratch / name;
     fs::create_directories(folder);
-    std::ofstream(folder / "kelva.cfg", std::ios::binary)
-        << "R\r\n"
-        << (emptyAnsiFile ? "" : "news.ans")
-        << "\r\nnews.asc\r\nSysop\r\nBoard\r\n\r\n\r\n\r\n\r\n\r\n";
+    WriteWholeFile(folder / "kelva.cfg",
+                   CrLfLines({"R", emptyAnsiFile ? "" : "news.ans", "news.asc", "Sysop", "Board",
+                              "", "", "", "", ""}));
     return folder;
 }
 
 void StartUpRows() {
     const fs::path folder = Folder("start");
-    {
-        std::ofstream news(folder / "Kelva.txt", std::ios::binary);
-        for (const char* line : {"14", "22.12.2026", "15", "One page of news"})
-            news << line << "\r\n";
-    }
+    WriteWholeFile(folder / "Kelva.txt", CrLfLines({"14", "22.12.2026", "15", "One page of news"}));
     std::vector<double> generator;
     std::vector<double> setupFirst;
     std::vector<double> setupScreen;
@@ -299,7 +299,8 @@ void IdleRow(Session& s, const std::string& where) {
         wakeUps.push_back(static_cast<double>(ContextSwitches(s.pid) - switches) / seconds);
         cpu.push_back((CpuNs(s.pid) - ns) / 1e9 / seconds * 100);
     }
-    Row("setup: wake-ups per second idling " + where, MedianAndRange(wakeUps, "%.0f"), "5 or fewer");
+    Row("setup: wake-ups per second idling " + where, MedianAndRange(wakeUps, "%.0f"),
+        "5 or fewer");
     Row("setup: CPU idling " + where,
         MedianAndRange(cpu, "%.3f %%") + Format(", %zu bytes out", s.output.size() - before),
         "under 2 % of a core");
@@ -368,14 +369,12 @@ void SaveMemoryRows() {
 } // namespace
 
 int main() {
-    char pattern[] = "/tmp/kelva_programs_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    Scratch = pattern;
+    const kelva::testing::ScratchFolder scratch("kelva_programs");
+    Scratch = scratch.Path();
     BinDir = fs::read_symlink("/proc/self/exe").parent_path();
     StartUpRows();
     TerminalBytesRows();
     IdleRows();
     SaveMemoryRows();
-    fs::remove_all(Scratch);
     return 0;
 }

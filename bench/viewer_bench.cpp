@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "test_support/files.h"
+#include "test_support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,40 +37,24 @@ struct ChildRun {
 // A program with its standard output to /dev/null, in `folder`. A forked child counts
 // this process's size until its exec, so this process holds no file in memory.
 ChildRun Run(const fs::path& folder, std::vector<std::string> argv) {
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.peakKiB = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    kelva::testing::RunOptions options;
+    options.arguments.assign(argv.begin() + 1, argv.end());
+    options.keepOutput = false;
+    const kelva::testing::ProgramRun run = kelva::testing::RunProgram(argv[0], folder, options);
+    if (run.exitCode != 0) {
         std::fprintf(stderr, "%s failed in %s\n", argv[0].c_str(), folder.c_str());
         std::exit(1);
     }
-    return run;
+    return {run.seconds * 1000, run.peakKiB};
 }
 
 // A news page with every field at its full length, the end mode "W": each page of the
 // ANSI file then has its countdown and its five form feeds.
 void WriteNews(const fs::path& folder, int pages) {
     fs::create_directories(folder);
-    std::ofstream(folder / "kelva.cfg", std::ios::binary)
-        << "W\r\nnews.ans\r\nnews.asc\r\nSysop\r\nBoard\r\n";
+    kelva::testing::WriteWholeFile(
+        folder / "kelva.cfg",
+        kelva::testing::CrLfLines({"W", "news.ans", "news.asc", "Sysop", "Board"}));
     std::ofstream news(folder / "Kelva.txt", std::ios::binary);
     for (int n = 1; n <= pages; ++n) {
         news << (1 + n % 15) << "\r\n22.12.2026\r\n" << (1 + (n + 3) % 15) << "\r\n";
@@ -112,9 +99,8 @@ std::string Format(const char* format, double value) {
 } // namespace
 
 int main() {
-    char pattern[] = "/tmp/kelva_view_bench_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    Scratch = pattern;
+    const kelva::testing::ScratchFolder scratch("kelva_view_bench");
+    Scratch = scratch.Path();
     BinDir = fs::read_symlink("/proc/self/exe").parent_path();
     const std::string view = (BinDir / "kelvarineview").string();
 
@@ -153,6 +139,5 @@ int main() {
                  (folder / "news.ans").c_str(),
                  static_cast<double>(fs::file_size(folder / "news.ans")) / 1e6, a, b);
 
-    fs::remove_all(Scratch);
     return 0;
 }

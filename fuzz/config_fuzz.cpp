@@ -37,7 +37,7 @@ void RequireSavedAs(const ConfigFile& config) {
     using namespace kelva::fuzz;
     Require(ScratchFiles() == std::vector<std::string>{"kelva.cfg"},
             "a save leaves the one configuration file and no temporary file");
-    Require(ReadWholeFile("kelva.cfg") == JoinLines({config.begin(), config.end()}),
+    Require(ReadWholeFile("kelva.cfg") == CrLfLines({config.begin(), config.end()}),
             "a save writes the ten lines with CR LF");
 }
 

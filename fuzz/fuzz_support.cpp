@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-#include <unistd.h>
+#include <optional>
 
 namespace kelva::fuzz {
 
@@ -15,41 +13,36 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::size_t LineLimit = 255;
-}
+// Lives as long as the run; removed with it when the fuzzer ends normally.
+std::optional<testing::ScratchFolder> Scratch;
+} // namespace
 
 void EnterScratchFolder() {
-    static bool entered = false;
-    if (entered) return;
-    std::string pattern = (fs::temp_directory_path() / "kelva-fuzz-XXXXXX").string();
-    Require(::mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-    fs::current_path(pattern);
-    entered = true;
+    if (Scratch) return;
+    try {
+        Scratch.emplace("kelva-fuzz");
+    } catch (const std::exception&) {
+        Require(false, "a scratch folder can be made");
+    }
+    Scratch->Enter();
 }
 
 void EnterEmptyScratchFolder() {
     EnterScratchFolder();
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
-        fs::remove_all(entry.path());
+    Scratch->Empty();
 }
 
 std::vector<std::string> ScratchFiles() {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testing::FolderNames(fs::current_path());
 }
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    Require(out.good(), "the input file can be written");
+    Require(testing::WriteWholeFile(name, bytes), "the input file can be written");
 }
 
 std::string ReadWholeFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    Require(in.good(), "the output file exists");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Require(fs::is_regular_file(name), "the output file exists");
+    return testing::ReadWholeFile(name);
 }
 
 std::vector<std::string> LinesOf(std::string_view bytes) {
@@ -80,13 +73,6 @@ std::vector<std::string> TextsOf(std::string_view bytes, std::size_t count) {
         }
     }
     return texts;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
 }
 
 void Require(bool holds, const char* property) {

@@ -1,4 +1,5 @@
-// What the fuzz targets share: a private scratch folder, whole-file reads and writes,
+// What the fuzz targets share: a private scratch folder, whole-file reads and writes that
+// stop the run when they fail (on the test-support library),
 // the line rules of the data files written out plainly as the oracle to check against,
 // and a check that stops the run with a message when a property fails.
 #pragma once
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "test_support/files.h"
 
 namespace kelva::fuzz {
 
@@ -31,7 +34,7 @@ std::string LineAt(const std::vector<std::string>& lines, std::size_t i);
 // to 255 bytes; missing texts are empty, bytes after the last text are dropped.
 std::vector<std::string> TextsOf(std::string_view bytes, std::size_t count);
 // The lines, each followed by CR LF, as the programs write them.
-std::string JoinLines(const std::vector<std::string>& lines);
+using testing::CrLfLines;
 
 // Prints the failed property and aborts, which libFuzzer reports with the input.
 void Require(bool holds, const char* property);

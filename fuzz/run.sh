@@ -11,12 +11,18 @@ root=$(pwd)
 seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 [[ $build = /* ]] || build="$root/$build" # the targets move into a scratch folder of their own
-targets=(line_reader config replace_page page_loop field_editor ansi_screen)
-
 mkdir -p "$build"
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKELVA_FUZZ=ON -DKELVA_TESTS=OFF \
   -DKELVA_BENCH=OFF >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/%/_fuzz}"
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_targets
+
+# The targets and their libFuzzer options, as fuzz/CMakeLists.txt lists them.
+targets=()
+declare -A options
+while read -r name opts; do
+  targets+=("$name")
+  options[$name]=$opts
+done <"$build/fuzz_targets.txt"
 
 # The targets rewrite their files for every input: a memory file system keeps the disk
 # out of it (and their syncs cost nothing there).
@@ -38,11 +44,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   for file in "${seed_files[@]}"; do cp -n "$file" "$corpus/${file//\//_}"; done
   [[ -d fuzz/seeds/$t ]] && cp -n fuzz/seeds/"$t"/* "$corpus/"
-  # Long key scripts only repeat what short ones reach, and cost time.
-  max_len=()
-  [[ $t = field_editor ]] && max_len=(-max_len=600)
+  read -r -a own_options <<<"${options[$t]}"
   "$build/bin/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    "${max_len[@]}" -artifact_prefix="$build/findings/$t-" "$corpus" >"$build/logs/$t.log" 2>&1 &
+    "${own_options[@]}" -artifact_prefix="$build/findings/$t-" "$corpus" >"$build/logs/$t.log" 2>&1 &
   pids+=($!)
 done
 

@@ -9,8 +9,8 @@ namespace {
 
 using testing::CrLfLines;
 using testing::FolderNames;
-using testing::ReadFileBytes;
-using testing::WriteFileBytes;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 class ConfigFileTest : public testing::ScratchDirTest {};
 
@@ -28,7 +28,7 @@ ConfigFile ConfigOf(std::vector<std::string> lines) {
 TEST_F(ConfigFileTest, TheDefaultFileIsTwelveEmptyLines) {
     WriteDefaultConfig();
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), CrLfLines(std::vector<std::string>(12)));
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), CrLfLines(std::vector<std::string>(12)));
 }
 
 struct LoadCase {
@@ -51,18 +51,18 @@ TEST_F(ConfigFileTest, LoadsTheFirstTenLines) {
         {"Ctrl-Z", "R\r\nnews.ans\x1a\r\nnews.asc\r\n", {"R", "news.ans"}},
     };
     for (const LoadCase& c : cases) {
-        WriteFileBytes("KELVA.CFG", c.bytes);
+        WriteWholeFile("KELVA.CFG", c.bytes);
         EXPECT_EQ(LoadConfig(), ConfigOf(c.lines)) << c.what;
     }
 }
 
 TEST_F(ConfigFileTest, TheGeneratorReadsOnlyItsThreeLines) {
-    WriteFileBytes("kelva.cfg", CrLfLines(Numbered(10)));
+    WriteWholeFile("kelva.cfg", CrLfLines(Numbered(10)));
     EXPECT_EQ(ReadConfigLines("Kelva.Cfg", 3), ConfigOf(Numbered(3)));
 }
 
 TEST_F(ConfigFileTest, SavesTenLinesOverTheOldFile) {
-    WriteFileBytes("Kelva.CFG", CrLfLines(Numbered(15)));
+    WriteWholeFile("Kelva.CFG", CrLfLines(Numbered(15)));
     ::chmod("Kelva.CFG", 0600);
     ConfigFile config = LoadConfig();
     config[EndModeLine] = "w";
@@ -71,7 +71,7 @@ TEST_F(ConfigFileTest, SavesTenLinesOverTheOldFile) {
     expected[0] = "w";
     // The same file, by the same name and with the same permissions; no temporary left.
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"Kelva.CFG"});
-    EXPECT_EQ(ReadFileBytes("Kelva.CFG"), CrLfLines(expected));
+    EXPECT_EQ(ReadWholeFile("Kelva.CFG"), CrLfLines(expected));
     struct stat st;
     ASSERT_EQ(::stat("Kelva.CFG", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -81,7 +81,7 @@ TEST_F(ConfigFileTest, TheDefaultFileBecomesTenLinesAndReservedLinesSurvive) {
     WriteDefaultConfig();
     ConfigFile config = LoadConfig();
     SaveConfig(config);
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), CrLfLines(std::vector<std::string>(10)));
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), CrLfLines(std::vector<std::string>(10)));
 
     config[6] = "kept by every save";
     SaveConfig(config);

@@ -5,14 +5,14 @@
 namespace kelva {
 namespace {
 
-using testing::WriteFileBytes;
+using testing::WriteWholeFile;
 
 class LineFileTest : public testing::ScratchDirTest {
   protected:
     // The lines that `count` reads of a file holding `bytes` give, and whether the file is
     // at its end afterwards.
     std::vector<std::string> ReadLines(const std::string& bytes, int count, bool& atEnd) {
-        WriteFileBytes("lines.txt", bytes);
+        WriteWholeFile("lines.txt", bytes);
         DosFile file;
         OpenRead(file, "lines.txt");
         std::vector<std::string> lines;
@@ -102,7 +102,7 @@ TEST_F(LineFileTest, WritesEveryLineWithCrLf) {
     WriteLine(file, "");
     WriteLine(file, "a\nb");
     CloseFile(file);
-    EXPECT_EQ(testing::ReadFileBytes("out.txt"), "one\r\n\r\na\nb\r\n");
+    EXPECT_EQ(testing::ReadWholeFile("out.txt"), "one\r\n\r\na\nb\r\n");
 }
 
 } // namespace

@@ -9,8 +9,8 @@ namespace {
 
 using testing::CrLfLines;
 using testing::FolderNames;
-using testing::ReadFileBytes;
-using testing::WriteFileBytes;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 class NewsFileTest : public testing::ScratchDirTest {};
 
@@ -31,7 +31,7 @@ std::vector<std::string> LinesOf(const NewsPage& page) {
 
 // Splits CR LF lines (none of the test lines hold a CR).
 std::vector<std::string> FileLines(const std::string& name) {
-    const std::string bytes = ReadFileBytes(name);
+    const std::string bytes = ReadWholeFile(name);
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -47,11 +47,11 @@ std::vector<std::string> FileLines(const std::string& name) {
 TEST_F(NewsFileTest, TheDefaultFileIs250EmptyLines) {
     WriteDefaultNews();
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
-    EXPECT_EQ(ReadFileBytes("kelva.txt"), CrLfLines(std::vector<std::string>(250)));
+    EXPECT_EQ(ReadWholeFile("kelva.txt"), CrLfLines(std::vector<std::string>(250)));
 }
 
 TEST_F(NewsFileTest, ReadsAnyPageFromTheStart) {
-    WriteFileBytes("Kelva.txt", CrLfLines(OldLines(100)));
+    WriteWholeFile("Kelva.txt", CrLfLines(OldLines(100)));
     const std::vector<std::string> all = OldLines(100);
     EXPECT_EQ(LinesOf(ReadNewsPage(1)), std::vector<std::string>(all.begin(), all.begin() + 24));
     std::vector<std::string> page5(all.begin() + 96, all.end());
@@ -87,7 +87,7 @@ TEST_F(NewsFileTest, ReplacingAPageGrowsTheFileToWholePages) {
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.oldLineCount) + " lines, page " + std::to_string(c.n));
         const std::vector<std::string> old = OldLines(c.oldLineCount);
-        WriteFileBytes("Kelva.txt", CrLfLines(old));
+        WriteWholeFile("Kelva.txt", CrLfLines(old));
         ReplaceNewsPage(c.n, NewPage());
         const std::vector<std::string> lines = FileLines("Kelva.txt");
         EXPECT_EQ(static_cast<int>(lines.size()), c.expectedLineCount);
@@ -95,7 +95,7 @@ TEST_F(NewsFileTest, ReplacingAPageGrowsTheFileToWholePages) {
         EXPECT_EQ(LinesOf(ReadNewsPage(c.n)), LinesOf(NewPage()));
         // The temporary copy stays, with the same bytes.
         EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"Kelva.txt", "kelva1.txt"}));
-        EXPECT_EQ(ReadFileBytes("kelva1.txt"), ReadFileBytes("Kelva.txt"));
+        EXPECT_EQ(ReadWholeFile("kelva1.txt"), ReadWholeFile("Kelva.txt"));
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(NewsFileTest, TheDefaultFileBecomes264LinesOnItsFirstSave) {
 TEST_F(NewsFileTest, ACtrlZEndsTheOldFileAndEverythingAfterItIsGone) {
     std::vector<std::string> old = OldLines(100);
     old[29] = "\x1a" + old[29];
-    WriteFileBytes("Kelva.txt", CrLfLines(old));
+    WriteWholeFile("Kelva.txt", CrLfLines(old));
     EXPECT_EQ(LinesOf(ReadNewsPage(1)), std::vector<std::string>(old.begin(), old.begin() + 24));
     ReplaceNewsPage(1, NewPage());
     std::vector<std::string> expected = LinesOf(NewPage());
@@ -125,7 +125,7 @@ TEST_F(NewsFileTest, LongLinesAreCutAndLoneLineFeedsKept) {
     std::vector<std::string> old = OldLines(72);
     old[30] = std::string(300, 'z');
     old[31] = "one\ntwo";
-    WriteFileBytes("Kelva.txt", CrLfLines(old));
+    WriteWholeFile("Kelva.txt", CrLfLines(old));
     ReplaceNewsPage(1, NewPage());
     const std::vector<std::string> lines = FileLines("Kelva.txt");
     ASSERT_EQ(lines.size(), 72u);
@@ -137,7 +137,7 @@ TEST_F(NewsFileTest, LongLinesAreCutAndLoneLineFeedsKept) {
 // cuts off the pages after it in the news file.
 TEST_F(NewsFileTest, ACtrlZInTheSavedPageKeepsThePagesAfterIt) {
     const std::vector<std::string> old = OldLines(72);
-    WriteFileBytes("Kelva.txt", CrLfLines(old));
+    WriteWholeFile("Kelva.txt", CrLfLines(old));
     NewsPage page = NewPage();
     page[LineTextLine(3)] = "before\x1a"
                             "after";
@@ -145,16 +145,16 @@ TEST_F(NewsFileTest, ACtrlZInTheSavedPageKeepsThePagesAfterIt) {
     std::vector<std::string> expected = LinesOf(page);
     expected.insert(expected.end(), old.begin() + 24, old.end());
     EXPECT_EQ(FileLines("Kelva.txt"), expected);
-    EXPECT_EQ(ReadFileBytes("Kelva.txt"), ReadFileBytes("kelva1.txt"));
+    EXPECT_EQ(ReadWholeFile("Kelva.txt"), ReadWholeFile("kelva1.txt"));
 }
 
 TEST_F(NewsFileTest, TheNewsFileKeepsItsNameAndPermissions) {
-    WriteFileBytes("KELVA.TXT", CrLfLines(OldLines(48)));
-    WriteFileBytes("KELVA1.TXT", "an older copy");
+    WriteWholeFile("KELVA.TXT", CrLfLines(OldLines(48)));
+    WriteWholeFile("KELVA1.TXT", "an older copy");
     ::chmod("KELVA.TXT", 0604);
     ReplaceNewsPage(2, NewPage());
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA.TXT", "KELVA1.TXT"}));
-    EXPECT_EQ(ReadFileBytes("KELVA1.TXT"), ReadFileBytes("KELVA.TXT"));
+    EXPECT_EQ(ReadWholeFile("KELVA1.TXT"), ReadWholeFile("KELVA.TXT"));
     struct stat st;
     ASSERT_EQ(::stat("KELVA.TXT", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);

@@ -11,8 +11,8 @@ set -euo pipefail
 
 bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
-command -v tmux >/dev/null || { echo "fault_generator: tmux is needed" >&2; exit 1; }
-source "$src/tests/faults/session.sh"
+source "$src/tests/e2e/lib/tmux_session.sh"
+source "$src/tests/e2e/lib/faults.sh"
 
 # Fifty pages with every field at its full length.
 news_file() {

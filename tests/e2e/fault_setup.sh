@@ -14,8 +14,8 @@ set -euo pipefail
 bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
 kill_rounds=${3:-${FAULT_KILL_ROUNDS:-8}}
-command -v tmux >/dev/null || { echo "fault_setup: tmux is needed" >&2; exit 1; }
-source "$src/tests/faults/session.sh"
+source "$src/tests/e2e/lib/tmux_session.sh"
+source "$src/tests/e2e/lib/faults.sh"
 program="$bin/kelvarineconfig"
 
 # --- The data files before the saves.

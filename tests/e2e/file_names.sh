@@ -10,8 +10,7 @@ set -euo pipefail
 
 bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
-command -v tmux >/dev/null || { echo "file_names: tmux is needed" >&2; exit 1; }
-source "$src/tests/faults/session.sh"
+source "$src/tests/e2e/lib/tmux_session.sh"
 program="$bin/kelvarineconfig"
 
 dir="$work/board"

@@ -7,66 +7,11 @@
 set -euo pipefail
 
 bin=$(cd "${1:?binary folder}" && pwd)
-command -v tmux >/dev/null || { echo "setup_session: tmux is needed" >&2; exit 1; }
+src=$(cd "${2:?source folder}" && pwd)
+source "$src/tests/e2e/lib/tmux_session.sh"
+capture_options=(-N) # the rows with their blanks, for the checks by column
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-e2e-XXXXXX")
-base="kelva-e2e-$$-$RANDOM"
-sock=$base
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen:" >&2
-  screen >&2 || true
-  exit 1
-}
-
-tm() { tmux -L "$sock" "$@"; }
-screen() { tm capture-pane -p -N -t kelva; }
-row() { screen | sed -n "${1}p"; }
-send() { tm send-keys -t kelva "$@"; }
-type_text() { tm send-keys -t kelva -l -- "$1"; }
-
-# Waits until the screen shows the text (or, with "!", no longer shows it).
-wait_for() {
-  local text=$1 want=present deadline=$((SECONDS + ${2:-15}))
-  if [[ $text == '!'* ]]; then want=absent; text=${text#!}; fi
-  while :; do
-    if screen | grep -qF -- "$text"; then [[ $want == present ]] && return 0
-    else [[ $want == absent ]] && return 0; fi
-    ((SECONDS < deadline)) || fail "waited for the screen to show ${want/present/}${want/absent/no }'$text'"
-    sleep 0.05
-  done
-}
-
-# Columns of a row, counted in characters (the line characters are several bytes).
-columns() { # row, first column, count
-  local LC_ALL=C.UTF-8 line
-  line=$(row "$1")
-  printf '%s' "${line:$(($2 - 1)):$3}"
-}
-
-expect_row() { # row number, text that the row must contain
-  row "$1" | grep -qF -- "$2" || fail "row $1 does not show '$2'"
-}
-
-crlf_lines() { local line; for line in "$@"; do printf '%s\r\n' "$line"; done; }
-
-# A shell of its own in the scratch folder, so that the end shows its prompt again.
-start_shell() { # TERM value
-  tm kill-server 2>/dev/null || true
-  sock="$base-$1"
-  tm -f /dev/null new-session -d -s kelva -x 80 -y 25 -c "$work" \
-    "env -i HOME=$work HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=$1 LANG=C.UTF-8 PS1='sysop\$ ' bash --norc --noprofile"
-  tm set-option -g status off
-  wait_for 'sysop$'
-}
-
-start_shell xterm-256color
+start_shell "$work" xterm-256color
 send "$bin/kelvarineconfig" Enter
 
 # --- The main screen.
@@ -176,7 +121,7 @@ send Enter
 # --- The program starts and quits in the other kinds of terminal too.
 for term in tmux-256color screen-256color linux vt100 xterm-mono; do
   infocmp "$term" >/dev/null 2>&1 || continue
-  start_shell "$term"
+  start_shell "$work" "$term"
   send "$bin/kelvarineconfig" Enter
   wait_for 'Program Info'
   expect_row 15 ' Kelvarine 1.00 Setup Program '

@@ -17,8 +17,7 @@ bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
 total_keys=${3:-${SOAK_KEYS:-2000}}
 seed=${4:-${SOAK_SEED:-1}}
-command -v tmux >/dev/null || { echo "soak_setup: tmux is needed" >&2; exit 1; }
-source "$src/tests/faults/session.sh"
+source "$src/tests/e2e/lib/tmux_session.sh"
 program="$bin/kelvarineconfig"
 # A failure also shows the last bursts sent: the keys that led to it.
 on_fail() {

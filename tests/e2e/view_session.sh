@@ -9,8 +9,7 @@ set -euo pipefail
 
 bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
-command -v tmux >/dev/null || { echo "view_session: tmux is needed" >&2; exit 1; }
-source "$src/tests/faults/session.sh"
+source "$src/tests/e2e/lib/tmux_session.sh"
 view="$bin/kelvarineview"
 
 # Two pages: the first waits for Return, the second a second, then a last line.

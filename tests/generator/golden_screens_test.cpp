@@ -5,7 +5,7 @@
 namespace kelva {
 namespace {
 
-using testing::ReadFileBytes;
+using testing::ReadWholeFile;
 using testing::RunKelvarine;
 using testing::WriteConfig;
 
@@ -27,12 +27,12 @@ TEST_F(GoldenScreensTest, EveryEndModeGivesItsScreensByteForByte) {
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE("end mode '" + c.endMode + "'");
         WriteConfig("kelva.cfg", c.endMode, "news.ans", "../news.asc");
-        const testing::RunResult run = RunKelvarine(work);
+        const testing::ProgramRun run = RunKelvarine(work);
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
-        EXPECT_EQ(ReadFileBytes("news.ans"),
-                  ReadFileBytes(Golden / ("expected_" + c.expected + ".ans")));
-        EXPECT_EQ(ReadFileBytes(root / "news.asc"),
-                  ReadFileBytes(Golden / ("expected_" + c.expected + ".asc")));
+        EXPECT_EQ(ReadWholeFile("news.ans"),
+                  ReadWholeFile(Golden / ("expected_" + c.expected + ".ans")));
+        EXPECT_EQ(ReadWholeFile(root / "news.asc"),
+                  ReadWholeFile(Golden / ("expected_" + c.expected + ".asc")));
         EXPECT_EQ(run.standardOutput, "");
     }
 }
@@ -47,12 +47,12 @@ TEST_F(GoldenScreensTest, NewsWithoutColorsIsReadableAndTableColorsStayAsTheyWer
         std::filesystem::copy_file(Golden / (prefix + "Kelva.txt"), "Kelva.txt",
                                    std::filesystem::copy_options::overwrite_existing);
         WriteConfig("kelva.cfg", c.endMode, "news.ans", "news.asc");
-        const testing::RunResult run = RunKelvarine(work);
+        const testing::ProgramRun run = RunKelvarine(work);
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
-        EXPECT_EQ(ReadFileBytes("news.ans"),
-                  ReadFileBytes(Golden / ("expected_" + c.expected + ".ans")));
-        EXPECT_EQ(ReadFileBytes("news.asc"),
-                  ReadFileBytes(Golden / ("expected_" + c.expected + ".asc")));
+        EXPECT_EQ(ReadWholeFile("news.ans"),
+                  ReadWholeFile(Golden / ("expected_" + c.expected + ".ans")));
+        EXPECT_EQ(ReadWholeFile("news.asc"),
+                  ReadWholeFile(Golden / ("expected_" + c.expected + ".asc")));
     }
 }
 
@@ -61,12 +61,12 @@ TEST_F(GoldenScreensTest, NewsWithoutColorsIsReadableAndTableColorsStayAsTheyWer
 TEST_F(GoldenScreensTest, EmptyPathsPutThePagesOnStandardOutputInOrder) {
     std::filesystem::copy_file(Golden / "Kelva.txt", "Kelva.txt");
     WriteConfig("kelva.cfg", "", "", "");
-    const testing::RunResult run = RunKelvarine(work);
+    const testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(testing::FolderNames(work), (std::vector<std::string>{"Kelva.txt", "kelva.cfg"}));
 
-    const std::string ansi = ReadFileBytes(Golden / "expected_none.ans");
-    const std::string plain = ReadFileBytes(Golden / "expected_none.asc");
+    const std::string ansi = ReadWholeFile(Golden / "expected_none.ans");
+    const std::string plain = ReadWholeFile(Golden / "expected_none.asc");
     const auto pages = [](const std::string& all, const std::string& head) {
         std::vector<std::string> found;
         for (std::size_t at = 0; at < all.size();) {
@@ -90,16 +90,16 @@ TEST_F(GoldenScreensTest, EmptyPathsPutThePagesOnStandardOutputInOrder) {
 TEST_F(GoldenScreensTest, OneEmptyPathSendsOnlyThatScreenToStandardOutput) {
     std::filesystem::copy_file(Golden / "Kelva.txt", "KELVA.TXT");
     WriteConfig("KELVA.CFG", "W", "", "news.asc");
-    testing::RunResult run = RunKelvarine(work);
+    testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.standardOutput, ReadFileBytes(Golden / "expected_W.ans"));
-    EXPECT_EQ(ReadFileBytes("news.asc"), ReadFileBytes(Golden / "expected_W.asc"));
+    EXPECT_EQ(run.standardOutput, ReadWholeFile(Golden / "expected_W.ans"));
+    EXPECT_EQ(ReadWholeFile("news.asc"), ReadWholeFile(Golden / "expected_W.asc"));
 
     WriteConfig("KELVA.CFG", "R", "news.ans", "");
     run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.standardOutput, ReadFileBytes(Golden / "expected_R.asc"));
-    EXPECT_EQ(ReadFileBytes("news.ans"), ReadFileBytes(Golden / "expected_R.ans"));
+    EXPECT_EQ(run.standardOutput, ReadWholeFile(Golden / "expected_R.asc"));
+    EXPECT_EQ(ReadWholeFile("news.ans"), ReadWholeFile(Golden / "expected_R.ans"));
 }
 
 } // namespace

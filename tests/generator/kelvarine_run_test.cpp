@@ -7,10 +7,10 @@ namespace {
 
 using testing::CrLfLines;
 using testing::FolderNames;
-using testing::ReadFileBytes;
+using testing::ReadWholeFile;
 using testing::RunKelvarine;
 using testing::WriteConfig;
-using testing::WriteFileBytes;
+using testing::WriteWholeFile;
 
 class KelvarineRunTest : public testing::ScratchDirTest {};
 
@@ -59,20 +59,20 @@ std::size_t Count(const std::string& text, const std::string& piece) {
 
 TEST_F(KelvarineRunTest, ACompleteRunShowsTheBannerAndReady) {
     WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
-    WriteFileBytes("Kelva.txt", NewsOf({"One", "Two"}));
-    const testing::RunResult run = RunKelvarine(work);
+    WriteWholeFile("Kelva.txt", NewsOf({"One", "Two"}));
+    const testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.standardError, PlainBanner() + "Ready !!" + std::string(31, ' ') + "\n");
-    EXPECT_EQ(Count(ReadFileBytes("news.ans"), "\x1b[?7h"), 2u);
-    EXPECT_EQ(Count(ReadFileBytes("news.asc"), "\x05\xda["), 2u);
+    EXPECT_EQ(Count(ReadWholeFile("news.ans"), "\x1b[?7h"), 2u);
+    EXPECT_EQ(Count(ReadWholeFile("news.asc"), "\x05\xda["), 2u);
 }
 
 TEST_F(KelvarineRunTest, OnATerminalTheConsoleIsDrawnWithTheTerminalsSequences) {
     WriteConfig("kelva.cfg", "", "news.ans", "news.asc");
-    WriteFileBytes("Kelva.txt", "");
-    const testing::RunResult run = RunKelvarine(work, true);
+    WriteWholeFile("Kelva.txt", "");
+    const testing::ProgramRun run = RunKelvarine(work, true);
     EXPECT_EQ(run.exitCode, 0);
-    const std::string& console = run.standardError;
+    const std::string& console = run.terminal;
     // xterm-256color's clear, setaf and sgr0.
     EXPECT_EQ(
         console.rfind("\x1b[H\x1b[2J\x1b[97m" + Rule + "\x1b[94m" + Rules(7) + "[\x1b[93m", 0), 0u);
@@ -114,10 +114,10 @@ class KelvarineConsoleTest : public KelvarineRunTest,
 TEST_P(KelvarineConsoleTest, UsesWhatTheTerminalHas) {
     const ConsoleCase& c = GetParam();
     WriteConfig("kelva.cfg", "", "news.ans", "news.asc");
-    WriteFileBytes("Kelva.txt", "");
-    const testing::RunResult run = RunKelvarine(work, true, c.environment);
+    WriteWholeFile("Kelva.txt", "");
+    const testing::ProgramRun run = RunKelvarine(work, true, c.environment);
     EXPECT_EQ(run.exitCode, 0);
-    const std::string& console = run.standardError;
+    const std::string& console = run.terminal;
     EXPECT_EQ(console.find("$<"), std::string::npos) << console;
     EXPECT_EQ(console.find("\x1b[3;2H") != std::string::npos, c.cursor) << console;
     EXPECT_EQ(HasColor(console), c.color) << console;
@@ -144,32 +144,32 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(KelvarineRunTest, AMissingConfigurationEndsWithError2AndTouchesNothing) {
-    WriteFileBytes("Kelva.txt", NewsOf({"One"}));
-    WriteFileBytes("news.ans", "old");
-    const testing::RunResult run = RunKelvarine(work);
+    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+    WriteWholeFile("news.ans", "old");
+    const testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 2 at open Kelva.Cfg.\n");
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"Kelva.txt", "news.ans"}));
-    EXPECT_EQ(ReadFileBytes("news.ans"), "old");
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old");
 }
 
 TEST_F(KelvarineRunTest, TheConfigurationIsFoundInAnyLetterCase) {
     WriteConfig("KELVA.CFG", "W", "news.ans", "news.asc");
-    WriteFileBytes("KELVA.TXT", NewsOf({"One"}));
-    const testing::RunResult run = RunKelvarine(work);
+    WriteWholeFile("KELVA.TXT", NewsOf({"One"}));
+    const testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(Count(ReadFileBytes("news.ans"), "Wait 10 Seconds"), 1u);
+    EXPECT_EQ(Count(ReadWholeFile("news.ans"), "Wait 10 Seconds"), 1u);
 }
 
 TEST_F(KelvarineRunTest, WithTwoSpellingsPresentTheLowerCaseFilesAreRead) {
     // The setup program saves into these two; the generator must read the same ones.
     WriteConfig("Kelva.Cfg", "W", "wrong.ans", "wrong.asc");
     WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
-    WriteFileBytes("Kelva.txt", NewsOf({"Wrong"}));
-    WriteFileBytes("kelva.txt", NewsOf({"One", "Two"}));
-    const testing::RunResult run = RunKelvarine(work);
+    WriteWholeFile("Kelva.txt", NewsOf({"Wrong"}));
+    WriteWholeFile("kelva.txt", NewsOf({"One", "Two"}));
+    const testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    const std::string ansi = ReadFileBytes("news.ans");
+    const std::string ansi = ReadWholeFile("news.ans");
     EXPECT_EQ(Count(ansi, "Press Return"), 2u);
     EXPECT_EQ(Count(ansi, "Two"), 1u);
     EXPECT_EQ(Count(ansi, "Wrong"), 0u);
@@ -195,18 +195,18 @@ TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbers) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("Kelva.txt");
-        if (c.newsFile) WriteFileBytes("Kelva.txt", NewsOf({"One"}));
-        WriteFileBytes("news.ans", "old");
-        WriteFileBytes("news.asc", "old");
+        if (c.newsFile) WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+        WriteWholeFile("news.ans", "old");
+        WriteWholeFile("news.asc", "old");
         WriteConfig("kelva.cfg", "R", c.ansiPath, c.plainPath);
-        const testing::RunResult run = RunKelvarine(work);
+        const testing::ProgramRun run = RunKelvarine(work);
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error " + std::to_string(c.code) +
                                          " at " + c.message + ".\n");
         if (!c.newsFile) {
             // Neither screen file is touched when the news cannot be read.
-            EXPECT_EQ(ReadFileBytes("news.ans"), "old");
-            EXPECT_EQ(ReadFileBytes("news.asc"), "old");
+            EXPECT_EQ(ReadWholeFile("news.ans"), "old");
+            EXPECT_EQ(ReadWholeFile("news.asc"), "old");
         }
     }
 }
@@ -229,14 +229,14 @@ TEST_F(KelvarineRunTest, TheRunStopsAtTheFirstEmptySubjectOrTheEnd) {
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFileBytes("Kelva.txt", c.news);
-        WriteFileBytes("news.ans", "left from an earlier run");
-        WriteFileBytes("news.asc", "left from an earlier run");
+        WriteWholeFile("Kelva.txt", c.news);
+        WriteWholeFile("news.ans", "left from an earlier run");
+        WriteWholeFile("news.asc", "left from an earlier run");
         WriteConfig("kelva.cfg", "W", "news.ans", "news.asc");
-        const testing::RunResult run = RunKelvarine(work);
+        const testing::ProgramRun run = RunKelvarine(work);
         EXPECT_EQ(run.exitCode, 0);
-        const std::string ansi = ReadFileBytes("news.ans");
-        const std::string plain = ReadFileBytes("news.asc");
+        const std::string ansi = ReadWholeFile("news.ans");
+        const std::string plain = ReadWholeFile("news.asc");
         EXPECT_EQ(Count(ansi, "\x1b[?7h"), c.pages);
         EXPECT_EQ(Count(plain, "\x05\xda["), c.pages);
         if (c.pages == 0) {

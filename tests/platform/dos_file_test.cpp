@@ -10,8 +10,8 @@ namespace kelva {
 namespace {
 
 using testing::FolderNames;
-using testing::ReadFileBytes;
-using testing::WriteFileBytes;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 class DosFileTest : public testing::ScratchDirTest {};
 
@@ -39,7 +39,7 @@ TEST_F(DosFileTest, EverySpellingOfAFixedNameFindsTheSameFile) {
         std::filesystem::create_directory(work);
         std::filesystem::current_path(work);
         for (const std::string& name : c.present)
-            WriteFileBytes(name, name);
+            WriteWholeFile(name, name);
         for (const std::string& asked : spellings) {
             SCOPED_TRACE(asked + " among " + ::testing::PrintToString(c.present));
             EXPECT_EQ(HostFileName(asked), c.found);
@@ -50,8 +50,8 @@ TEST_F(DosFileTest, EverySpellingOfAFixedNameFindsTheSameFile) {
 
 TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
     // Two spellings side by side, as after copying files over from a DOS machine.
-    WriteFileBytes("Kelva.cfg", "upper");
-    WriteFileBytes("KELVA.CFG", "capitals");
+    WriteWholeFile("Kelva.cfg", "upper");
+    WriteWholeFile("KELVA.CFG", "capitals");
     DosFile file;
     OpenReplace(file, "kelva.cfg");
     WriteBytes(file, "saved");
@@ -62,8 +62,8 @@ TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
     const std::size_t n = ReadBytes(file, bytes, sizeof bytes);
     CloseFile(file);
     EXPECT_EQ(std::string(bytes, n), "saved");
-    EXPECT_EQ(ReadFileBytes("KELVA.CFG"), "saved");
-    EXPECT_EQ(ReadFileBytes("Kelva.cfg"), "upper");
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "saved");
+    EXPECT_EQ(ReadWholeFile("Kelva.cfg"), "upper");
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA.CFG", "Kelva.cfg"}));
 }
 
@@ -84,7 +84,7 @@ TEST_F(DosFileTest, CreatingAFixedNameUsesTheMatchOrTheLowerCaseName) {
     WriteBytes(file, "two");
     CloseFile(file);
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva1.txt"});
-    EXPECT_EQ(ReadFileBytes("kelva1.txt"), "two");
+    EXPECT_EQ(ReadWholeFile("kelva1.txt"), "two");
 }
 
 TEST_F(DosFileTest, BytesPassThroughTheBuffersUnchanged) {
@@ -101,7 +101,7 @@ TEST_F(DosFileTest, BytesPassThroughTheBuffersUnchanged) {
         at += n;
     }
     CloseFile(file);
-    ASSERT_EQ(ReadFileBytes("data.bin"), bytes);
+    ASSERT_EQ(ReadWholeFile("data.bin"), bytes);
 
     OpenRead(file, "DATA.BIN");
     std::string back;
@@ -121,7 +121,7 @@ TEST_F(DosFileTest, BufferedBytesAreTakenAsConsumed) {
     std::string bytes;
     for (int i = 0; i < 200000; ++i)
         bytes.push_back(static_cast<char>(i % 251));
-    WriteFileBytes("data.bin", bytes);
+    WriteWholeFile("data.bin", bytes);
     DosFile file;
     OpenRead(file, "data.bin", NameLookup::AsGiven);
     std::string back;
@@ -141,21 +141,21 @@ TEST_F(DosFileTest, BufferedBytesAreTakenAsConsumed) {
 }
 
 TEST_F(DosFileTest, AppendingWritesAtTheEnd) {
-    WriteFileBytes("screen.ans", "page 1\r\n");
+    WriteWholeFile("screen.ans", "page 1\r\n");
     DosFile file;
     OpenAppend(file, "screen.ans", NameLookup::AsGiven);
     WriteBytes(file, "page 2\r\n");
     CloseFile(file);
-    EXPECT_EQ(ReadFileBytes("screen.ans"), "page 1\r\npage 2\r\n");
+    EXPECT_EQ(ReadWholeFile("screen.ans"), "page 1\r\npage 2\r\n");
 }
 
 TEST_F(DosFileTest, ScreenPathsAreUsedAsTheyStand) {
-    WriteFileBytes("NEWS.ANS", "old");
+    WriteWholeFile("NEWS.ANS", "old");
     DosFile file;
     OpenCreate(file, "news.ans", NameLookup::AsGiven);
     CloseFile(file);
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"NEWS.ANS", "news.ans"}));
-    EXPECT_EQ(ReadFileBytes("NEWS.ANS"), "old");
+    EXPECT_EQ(ReadWholeFile("NEWS.ANS"), "old");
 }
 
 TEST_F(DosFileTest, TheEmptyNameWritesToStandardOutputAndLeavesItOpen) {
@@ -176,12 +176,12 @@ TEST_F(DosFileTest, TheEmptyNameWritesToStandardOutputAndLeavesItOpen) {
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(ReadFileBytes("stdout.txt"), "first second!");
+    EXPECT_EQ(ReadWholeFile("stdout.txt"), "first second!");
 }
 
 // The safe rewrite: the old contents stay whole until the new ones are complete.
 TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
-    WriteFileBytes("KELVA.CFG", "old contents");
+    WriteWholeFile("KELVA.CFG", "old contents");
     ::chmod("KELVA.CFG", 0640);
     struct stat before;
     ASSERT_EQ(::stat("KELVA.CFG", &before), 0);
@@ -190,10 +190,10 @@ TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
     OpenReplace(file, "kelva.cfg");
     WriteBytes(file, std::string(200000, 'n'));
     FlushFile(file);
-    EXPECT_EQ(ReadFileBytes("KELVA.CFG"), "old contents");
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "old contents");
     CloseFile(file);
 
-    EXPECT_EQ(ReadFileBytes("KELVA.CFG"), std::string(200000, 'n'));
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), std::string(200000, 'n'));
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"KELVA.CFG"});
     struct stat after;
     ASSERT_EQ(::stat("KELVA.CFG", &after), 0);
@@ -216,14 +216,14 @@ TEST_F(DosFileTest, ReplacingANewFileGivesTheUsualPermissions) {
 
 TEST_F(DosFileTest, ReplacingThroughALinkKeepsTheLink) {
     std::filesystem::create_directory(root / "elsewhere");
-    WriteFileBytes(root / "elsewhere" / "real.cfg", "old");
+    WriteWholeFile(root / "elsewhere" / "real.cfg", "old");
     std::filesystem::create_symlink(root / "elsewhere" / "real.cfg", "kelva.cfg");
     DosFile file;
     OpenReplace(file, "Kelva.cfg");
     WriteBytes(file, "new");
     CloseFile(file);
     EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
-    EXPECT_EQ(ReadFileBytes(root / "elsewhere" / "real.cfg"), "new");
+    EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "real.cfg"), "new");
     EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
 }
 
@@ -263,7 +263,7 @@ struct FailureCase {
 };
 
 TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
-    WriteFileBytes("plainfile", "x");
+    WriteWholeFile("plainfile", "x");
     const NameLookup blind = NameLookup::CaseBlind;
     const NameLookup given = NameLookup::AsGiven;
     const FailureCase cases[] = {
@@ -290,7 +290,7 @@ TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
 }
 
 TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
-    WriteFileBytes("kelva.cfg", "old");
+    WriteWholeFile("kelva.cfg", "old");
     EXPECT_EXIT(
         {
             DosFile f;
@@ -305,7 +305,7 @@ TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
         },
         ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
-    EXPECT_EQ(ReadFileBytes("kelva.cfg"), "old");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
 }
 
 TEST_F(DosFileTest, AWritePastTheFileSizeLimitIsAFailedWrite) {

@@ -17,7 +17,7 @@ class GenConsoleTest : public testing::ScratchDirTest {
         calls();
         GenConsoleFinish();
         ::close(fd);
-        return testing::ReadFileBytes("console.txt");
+        return testing::ReadWholeFile("console.txt");
     }
 };
 

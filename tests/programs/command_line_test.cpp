@@ -3,12 +3,9 @@
 // they do not take refused in one line on standard error, and in every case no file of
 // the folder touched and the terminal left in its mode.
 #include "common/scratch_dir.h"
+#include "test_support/run_program.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 
 #include <cstdint>
@@ -17,99 +14,29 @@
 namespace kelva {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string standardOutput;
-    std::string standardError;
-};
-
 // Runs BIN_DIR/program with its words in `folder`, standard input closed off at
-// /dev/null and both outputs into files.
-Outcome RunOnFiles(const std::string& program, const std::vector<std::string>& words,
-                   const std::filesystem::path& folder, const std::filesystem::path& outputs) {
-    const std::filesystem::path out = outputs / "stdout.bin";
-    const std::filesystem::path err = outputs / "stderr.bin";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // No controlling terminal either, so that nothing could be drawn on one.
-        ::setsid();
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, STDIN_FILENO);
-        ::dup2(outFd, STDOUT_FILENO);
-        ::dup2(errFd, STDERR_FILENO);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        const std::string path = std::string(KELVA_BIN_DIR) + "/" + program;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& word : words)
-            argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        ::execv(path.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.standardOutput = testing::ReadFileBytes(out);
-    outcome.standardError = testing::ReadFileBytes(err);
-    return outcome;
+// /dev/null, no controlling terminal (so that nothing could be drawn on one) and both
+// outputs into files.
+testing::ProgramRun RunOnFiles(const std::string& program, const std::vector<std::string>& words,
+                               const std::filesystem::path& folder) {
+    testing::RunOptions options;
+    options.arguments = words;
+    options.console = testing::Console::Detached;
+    return testing::RunProgram(std::string(KELVA_BIN_DIR) + "/" + program, folder, options);
 }
-
-struct TerminalOutcome {
-    int exitCode = -1;
-    std::string bytes; // all the program sent to the terminal
-    termios before{};
-    termios after{};
-};
 
 // The same on a pseudo-terminal of 80 x 25 that is the program's controlling terminal and
 // all three of its standard files, with TERM set to a terminal that has everything.
-TerminalOutcome RunOnTerminal(const std::string& program, const std::vector<std::string>& words,
-                              const std::filesystem::path& folder) {
-    TerminalOutcome outcome;
-    // The mode a fresh pseudo-terminal starts in, known before the program can change it.
-    int probeMaster = -1;
-    int probeSlave = -1;
-    ::openpty(&probeMaster, &probeSlave, nullptr, nullptr, nullptr);
-    ::tcgetattr(probeSlave, &outcome.before);
-    ::close(probeSlave);
-    ::close(probeMaster);
-    int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    const pid_t pid = ::forkpty(&master, nullptr, &outcome.before, &size);
-    if (pid == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        ::setenv("TERM", "xterm-256color", 1);
-        std::vector<char*> argv;
-        const std::string path = std::string(KELVA_BIN_DIR) + "/" + program;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& word : words)
-            argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        ::execv(path.c_str(), argv.data());
-        ::_exit(127);
-    }
-    char chunk[4096];
-    for (;;) {
-        pollfd ready{master, POLLIN, 0};
-        if (::poll(&ready, 1, 5000) <= 0) break; // a program that waits for a key
-        const ssize_t n = ::read(master, chunk, sizeof chunk);
-        if (n <= 0) break; // EIO once the child has gone
-        outcome.bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    // The child has closed its side; the mode it left is what the next program meets.
-    ::tcgetattr(master, &outcome.after);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(master);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+testing::ProgramRun RunOnTerminal(const std::string& program, const std::vector<std::string>& words,
+                                  const std::filesystem::path& folder) {
+    testing::RunOptions options;
+    options.arguments = words;
+    options.console = testing::Console::Terminal;
+    options.environment = {"TERM=xterm-256color"};
+    options.rows = 25;
+    options.columns = 80;
+    options.quietLimitMs = 5000; // a program that waits for a key
+    return testing::RunProgram(std::string(KELVA_BIN_DIR) + "/" + program, folder, options);
 }
 
 // FNV-1a: a checksum of a file's bytes.
@@ -128,7 +55,7 @@ std::map<std::string, std::string> Fingerprint(const std::filesystem::path& fold
         struct stat info {};
         ::lstat(entry.path().c_str(), &info);
         prints[entry.path().filename().string()] =
-            std::to_string(Checksum(testing::ReadFileBytes(entry.path()))) + " " +
+            std::to_string(Checksum(testing::ReadWholeFile(entry.path()))) + " " +
             std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
             std::to_string(info.st_size);
     }
@@ -158,13 +85,13 @@ class ProgramCommandLineTest : public testing::ScratchDirTest,
         ScratchDirTest::SetUp();
         // A folder the programs would change if they ran: a configuration, the news and
         // the two screen files it names.
-        testing::WriteFileBytes("kelva.cfg",
+        testing::WriteWholeFile("kelva.cfg",
                                 testing::CrLfLines({"R", "news.ans", "news.asc", "Sysop", "Board",
                                                     "", "", "", "", ""}));
-        testing::WriteFileBytes("Kelva.txt",
+        testing::WriteWholeFile("Kelva.txt",
                                 testing::CrLfLines({"14", "22.12.26", "15", "Subject"}));
-        testing::WriteFileBytes("news.ans", "old ANSI screens\r\n");
-        testing::WriteFileBytes("news.asc", "old plain screens\r\n");
+        testing::WriteWholeFile("news.ans", "old ANSI screens\r\n");
+        testing::WriteWholeFile("news.asc", "old plain screens\r\n");
     }
 };
 
@@ -187,7 +114,7 @@ void CheckHelp(const std::string& program, const std::string& text) {
 TEST_P(ProgramCommandLineTest, OnFiles) {
     const Case& c = GetParam();
     const auto before = Fingerprint(work);
-    const Outcome outcome = RunOnFiles(c.program, c.words, work, root);
+    const testing::ProgramRun outcome = RunOnFiles(c.program, c.words, work);
     EXPECT_EQ(Fingerprint(work), before) << "a file of the folder changed";
     switch (c.expect) {
     case Expect::Help:
@@ -213,15 +140,15 @@ TEST_P(ProgramCommandLineTest, OnFiles) {
 TEST_P(ProgramCommandLineTest, OnATerminal) {
     const Case& c = GetParam();
     const auto before = Fingerprint(work);
-    const TerminalOutcome outcome = RunOnTerminal(c.program, c.words, work);
+    const testing::ProgramRun outcome = RunOnTerminal(c.program, c.words, work);
     EXPECT_EQ(Fingerprint(work), before) << "a file of the folder changed";
     EXPECT_EQ(outcome.exitCode, c.expect == Expect::Refusal ? 1 : 0);
-    EXPECT_EQ(outcome.bytes.find('\x1b'), std::string::npos) << outcome.bytes;
-    EXPECT_FALSE(outcome.bytes.empty());
-    EXPECT_NE(outcome.before.c_lflag & ICANON, 0u);
-    EXPECT_EQ(outcome.after.c_lflag, outcome.before.c_lflag);
-    EXPECT_EQ(outcome.after.c_iflag, outcome.before.c_iflag);
-    EXPECT_EQ(outcome.after.c_oflag, outcome.before.c_oflag);
+    EXPECT_EQ(outcome.terminal.find('\x1b'), std::string::npos) << outcome.terminal;
+    EXPECT_FALSE(outcome.terminal.empty());
+    EXPECT_NE(outcome.terminalBefore.c_lflag & ICANON, 0u);
+    EXPECT_EQ(outcome.terminalAfter.c_lflag, outcome.terminalBefore.c_lflag);
+    EXPECT_EQ(outcome.terminalAfter.c_iflag, outcome.terminalBefore.c_iflag);
+    EXPECT_EQ(outcome.terminalAfter.c_oflag, outcome.terminalBefore.c_oflag);
 }
 
 std::vector<Case> Cases() {
@@ -278,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLineTest, ::testing::ValuesIn(C
 // that, and touches nothing.
 TEST_F(ProgramCommandLineTest, TheSetupProgramWithoutAnyTerminalSaysSo) {
     const auto before = Fingerprint(work);
-    const Outcome outcome = RunOnFiles("kelvarineconfig", {}, work, root);
+    const testing::ProgramRun outcome = RunOnFiles("kelvarineconfig", {}, work);
     EXPECT_EQ(Fingerprint(work), before);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.standardOutput, "");

@@ -40,12 +40,6 @@ std::vector<FieldPlace> NewsLayout() {
 }
 const std::vector<FieldPlace> Fields = NewsLayout();
 
-// One file by its exact name, where ReadDataFile would take any spelling.
-std::string ReadExactFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class NewsEditorTest : public SetupTest {
   protected:
     void RunEditor(const std::vector<Key>& script) {
@@ -65,7 +59,7 @@ class NewsEditorTest : public SetupTest {
         for (int i = 0; i < count; ++i) {
             lines.push_back("p" + std::to_string(i / 24 + 1) + "l" + std::to_string(i % 24 + 1));
         }
-        WriteDataFile("Kelva.txt", FileLines(lines));
+        WriteDataFile("Kelva.txt", CrLfLines(lines));
         return lines;
     }
 };
@@ -105,7 +99,7 @@ TEST_F(NewsEditorTest, AnswersThatNameNoPageLeaveTheFileAlone) {
         const std::vector<std::uint8_t> before = ScreenCopy();
         RunEditor(answer);
         EXPECT_EQ(ScreenCopy(), before);
-        EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(lines));
+        EXPECT_EQ(ReadDataFile("Kelva.txt"), CrLfLines(lines));
         EXPECT_FALSE(DataFileExists("KELVA1.TXT"));
     }
 }
@@ -158,7 +152,7 @@ TEST_F(NewsEditorTest, EditorWindowLayout) {
     std::vector<std::string> page(24);
     for (int i = 0; i < 24; ++i)
         page[i] = "v" + std::to_string(i + 1);
-    WriteDataFile("Kelva.txt", FileLines(page));
+    WriteDataFile("Kelva.txt", CrLfLines(page));
     RunUntilKeysRunOut({Text("1"), Enter});
 
     ExpectWindow(1, 3, 80, 23, "News Message Editor");
@@ -223,7 +217,7 @@ TEST_F(NewsEditorTest, EveryFieldIsSavedIntoItsPageLine) {
     std::vector<std::string> expected(24);
     expected.insert(expected.end(), page.begin(), page.end());
     expected.resize(264);
-    EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(expected));
+    EXPECT_EQ(ReadDataFile("Kelva.txt"), CrLfLines(expected));
 }
 
 // Two or three spellings of the news file in one folder: the page shown, the page saved
@@ -249,7 +243,7 @@ TEST_F(NewsEditorTest, APageSaveReadsAndWritesOneFileWhenTwoSpellingsArePresent)
             const char tag = static_cast<char>('a' + contents.size());
             for (int i = 1; i <= 48; ++i)
                 contents[name].push_back(tag + std::to_string(i));
-            WriteDataFile(name, FileLines(contents[name]));
+            WriteDataFile(name, CrLfLines(contents[name]));
         }
         testpc::Reset();
         RunUntilKeysRunOut({Text("2"), Enter});
@@ -264,7 +258,7 @@ TEST_F(NewsEditorTest, APageSaveReadsAndWritesOneFileWhenTwoSpellingsArePresent)
                 lines[25] += "!";
                 lines.resize(72); // the page after page 2 comes in empty
             }
-            EXPECT_EQ(ReadExactFile(folder_ / name), FileLines(lines)) << name;
+            EXPECT_EQ(testing::ReadWholeFile(folder_ / name), CrLfLines(lines)) << name;
         }
     }
 }
@@ -273,7 +267,7 @@ TEST_F(NewsEditorTest, EscDropsOnlyTheFieldItEnds) {
     RunEditor({Text("1"), Enter, Down, Text("1 May"), Enter, Text("12"), Esc});
     std::vector<std::string> expected(264);
     expected[1] = "1 May";
-    EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(expected));
+    EXPECT_EQ(ReadDataFile("Kelva.txt"), CrLfLines(expected));
 }
 
 TEST_F(NewsEditorTest, SubjectFillsItsThirtyCells) {
@@ -295,7 +289,7 @@ TEST_F(NewsEditorTest, EveryFieldTakesItsWidthAndNoMore) {
                         {Text(std::string(width, 'S') + "TUV"), Enter, Esc}}));
         std::vector<std::string> expected(264);
         expected[Fields[field - 1].pageLine - 1] = std::string(width - 1, 'S') + "V";
-        EXPECT_EQ(ReadDataFile("Kelva.txt"), FileLines(expected)) << "field " << field;
+        EXPECT_EQ(ReadDataFile("Kelva.txt"), CrLfLines(expected)) << "field " << field;
     }
 }
 

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/testing/test_pc.h"
 #include "platform/text_console.h"
@@ -18,15 +15,8 @@
 
 namespace kelva::setuptest {
 
-std::string FileLines(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 std::string EmptyLines(int count) {
-    return FileLines(std::vector<std::string>(count));
+    return CrLfLines(std::vector<std::string>(count));
 }
 
 std::string ScreenText(int column, int row, int length) {
@@ -73,17 +63,14 @@ int FieldBeingEdited(const std::vector<std::pair<int, int>>& valueCells) {
 }
 
 void SetupTest::SetUp() {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelva-setup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+    ASSERT_NO_THROW(scratch_.emplace("kelva-setup"));
+    folder_ = scratch_->Path();
+    scratch_->Enter();
     testpc::Reset();
 }
 
 void SetupTest::TearDown() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
+    scratch_.reset();
 }
 
 void SetupTest::StartAtMainScreen() {
@@ -118,15 +105,11 @@ bool SetupTest::DataFileExists(const std::string& name) const {
 std::string SetupTest::ReadDataFile(const std::string& name) const {
     const std::filesystem::path path = FindDataFile(name);
     EXPECT_FALSE(path.empty()) << name << " is missing";
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return path.empty() ? std::string() : testing::ReadWholeFile(path);
 }
 
 void SetupTest::WriteDataFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(folder_ / name, std::ios::binary);
-    out << bytes;
+    testing::WriteWholeFile(folder_ / name, bytes);
 }
 
 } // namespace kelva::setuptest

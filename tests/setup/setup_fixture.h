@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/testing/test_pc.h"
+#include "test_support/files.h"
 
 namespace kelva::setuptest {
 
@@ -22,8 +24,9 @@ using testpc::Repeat;
 using testpc::Text;
 using namespace testpc::keys;
 
-// The lines as a data file holds them, each ended with CR LF.
-std::string FileLines(const std::vector<std::string>& lines);
+using testing::CrLfLines;
+
+// `count` empty lines as a data file holds them.
 std::string EmptyLines(int count);
 
 // The characters of `length` cells from (column, row), and one cell's attribute.
@@ -60,7 +63,7 @@ class SetupTest : public ::testing::Test {
     std::filesystem::path folder_;
 
   private:
-    std::filesystem::path previous_;
+    std::optional<testing::ScratchFolder> scratch_;
     std::filesystem::path FindDataFile(const std::string& name) const;
 };
 

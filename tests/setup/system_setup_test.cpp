@@ -26,12 +26,6 @@ const std::vector<FieldPlace> Fields = {
     {" BBS-Name      : ", 12, 29, 41},
 };
 
-// One file by its exact name, where ReadDataFile would take any spelling.
-std::string ReadExactFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class SystemSetupTest : public SetupTest {
   protected:
     void RunDialog(const std::vector<Key>& script) {
@@ -66,7 +60,7 @@ TEST_F(SystemSetupTest, MissingFileIsCreatedThenRewrittenAsTenLines) {
 
 TEST_F(SystemSetupTest, WindowShowsLabelsAndValues) {
     WriteDataFile("kelva.cfg",
-                  FileLines({"R", "c:\\bbs\\news.ans", "news.asc", "Sysop", "The Board"}));
+                  CrLfLines({"R", "c:\\bbs\\news.ans", "news.asc", "Sysop", "The Board"}));
     RunUntilKeysRunOut({Down});
 
     ExpectWindow(10, 7, 71, 14, "System Setup");
@@ -148,7 +142,7 @@ TEST_F(SystemSetupTest, WhatIsStoredOnEsc) {
         RunDialog(c.keys);
         std::vector<std::string> lines = c.lines;
         lines.resize(10);
-        EXPECT_EQ(ReadDataFile("kelva.cfg"), FileLines(lines)) << c.name;
+        EXPECT_EQ(ReadDataFile("kelva.cfg"), CrLfLines(lines)) << c.name;
     }
 }
 
@@ -170,7 +164,7 @@ TEST_F(SystemSetupTest, ShowsAndSavesTheSameFileWhenTwoSpellingsArePresent) {
         std::filesystem::create_directory(folder_);
         std::filesystem::current_path(folder_);
         for (const std::string& name : c.names)
-            WriteDataFile(name, FileLines({"R", "", "", name}));
+            WriteDataFile(name, CrLfLines({"R", "", "", name}));
         testpc::Reset();
         RunUntilKeysRunOut({Down, Down, Down});
         EXPECT_EQ(ScreenText(29, 11, static_cast<int>(c.chosen.size())), c.chosen);
@@ -183,7 +177,7 @@ TEST_F(SystemSetupTest, ShowsAndSavesTheSameFileWhenTwoSpellingsArePresent) {
                 lines = {"R", "", "", name + "Op"};
                 lines.resize(10);
             }
-            EXPECT_EQ(ReadExactFile(folder_ / name), FileLines(lines)) << name;
+            EXPECT_EQ(testing::ReadWholeFile(folder_ / name), CrLfLines(lines)) << name;
         }
     }
 }
@@ -199,35 +193,35 @@ TEST_F(SystemSetupTest, FullNameFillsItsFieldExactly) {
 TEST_F(SystemSetupTest, ReservedLinesSurviveEveryVisit) {
     const std::vector<std::string> lines = {"W", "a", "b",  "c", "d", "", "line 7 of the sysop",
                                             "",  "",  "ten"};
-    WriteDataFile("kelva.cfg", FileLines(lines));
+    WriteDataFile("kelva.cfg", CrLfLines(lines));
     RunDialog({Esc});
-    EXPECT_EQ(ReadDataFile("kelva.cfg"), FileLines(lines));
+    EXPECT_EQ(ReadDataFile("kelva.cfg"), CrLfLines(lines));
     RunDialog({Text("\bR"), Enter, Esc});
     std::vector<std::string> changed = lines;
     changed[0] = "R";
     RunDialog({Down, Down, Esc});
-    EXPECT_EQ(ReadDataFile("kelva.cfg"), FileLines(changed));
+    EXPECT_EQ(ReadDataFile("kelva.cfg"), CrLfLines(changed));
 }
 
 TEST_F(SystemSetupTest, LongFileIsRewrittenAsItsFirstTenLines) {
     std::vector<std::string> lines;
     for (int i = 1; i <= 15; ++i)
         lines.push_back("line " + std::to_string(i));
-    WriteDataFile("kelva.cfg", FileLines(lines));
+    WriteDataFile("kelva.cfg", CrLfLines(lines));
     RunDialog({Esc});
     lines.resize(10);
-    EXPECT_EQ(ReadDataFile("kelva.cfg"), FileLines(lines));
+    EXPECT_EQ(ReadDataFile("kelva.cfg"), CrLfLines(lines));
 }
 
 TEST_F(SystemSetupTest, ShortFileGivesEmptyFields) {
-    WriteDataFile("kelva.cfg", FileLines({"R", "x.ans", "x.asc"}));
+    WriteDataFile("kelva.cfg", CrLfLines({"R", "x.ans", "x.asc"}));
     RunUntilKeysRunOut({Up});
     EXPECT_EQ(ScreenText(29, 11, 41), std::string(41, ' '));
     EXPECT_EQ(ScreenText(29, 12, 1), "\xB0") << "field 5 being edited shows the filler";
     testpc::Reset();
     RunDialog({Esc});
     EXPECT_EQ(ReadDataFile("kelva.cfg"),
-              FileLines({"R", "x.ans", "x.asc", "", "", "", "", "", "", ""}));
+              CrLfLines({"R", "x.ans", "x.asc", "", "", "", "", "", "", ""}));
 }
 
 TEST_F(SystemSetupTest, FieldsAreDrawnInColorTenWhenLeft) {

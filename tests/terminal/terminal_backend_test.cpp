@@ -148,7 +148,7 @@ void ExpectEnd(TmuxTerminal& terminal, int status) {
     EXPECT_EQ(modes(), "0 1 0");
 }
 
-class TerminalBackEnd : public testing::Test {
+class TerminalBackEnd : public ::testing::Test {
   protected:
     // Waits until the scene's first frame is up.
     void WaitForScene(TmuxTerminal& terminal) {
@@ -263,7 +263,7 @@ TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
     ExpectEnd(terminal, 0);
 }
 
-class TerminalSignals : public TerminalBackEnd, public testing::WithParamInterface<int> {};
+class TerminalSignals : public TerminalBackEnd, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminalSignals, EndTheProgramWithTheTerminalRestored) {
     TmuxTerminal terminal;
@@ -276,7 +276,7 @@ TEST_P(TerminalSignals, EndTheProgramWithTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignals,
-                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT));
 
 TEST_F(TerminalBackEnd, RunErrorRestoresTheTerminalBeforeItsMessage) {
     TmuxTerminal terminal;

@@ -154,10 +154,6 @@ std::string Glyphs(const std::vector<ScreenRow>& screen, int row, int column, in
 }
 
 TmuxTerminal::TmuxTerminal(const SceneOptions& options) {
-    char pattern[] = "/tmp/kelva-terminal-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    dir_ = made != nullptr ? made : "/tmp";
     char exe[PATH_MAX] = {};
     EXPECT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
 
@@ -189,8 +185,6 @@ TmuxTerminal::TmuxTerminal(const SceneOptions& options) {
 
 TmuxTerminal::~TmuxTerminal() {
     Tmux("kill-server");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string TmuxTerminal::Tmux(const std::string& arguments) const {
@@ -209,10 +203,7 @@ std::string TmuxTerminal::Tmux(const std::string& arguments) const {
 }
 
 std::string TmuxTerminal::ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return testing::ReadWholeFile(dir_ + "/" + name);
 }
 
 std::vector<ScreenRow> TmuxTerminal::Screen() {

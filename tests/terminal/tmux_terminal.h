@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support/files.h"
+
 namespace kelva::pty {
 
 // One cell of the pane as tmux shows it: the glyph (UTF-8) and its SGR rendition.
@@ -67,7 +69,8 @@ class TmuxTerminal {
     std::string Tmux(const std::string& arguments) const;
     std::string ReadFile(const std::string& name) const;
 
-    std::string dir_;
+    testing::ScratchFolder scratch_{"kelva-terminal"};
+    std::string dir_ = scratch_.Path().string();
 };
 
 } // namespace kelva::pty

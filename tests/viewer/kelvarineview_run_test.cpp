@@ -1,8 +1,9 @@
 // The real viewer on the generator's screen files: pictures as text and PNG, the
 // command line, and the failures.
+#include "common/scratch_dir.h"
 #include "generator/screen_parts.h"
 #include "platform/cp437.h"
-#include "viewer/run_program.h"
+#include "test_support/run_program.h"
 
 #include <png.h>
 
@@ -13,9 +14,17 @@ namespace {
 
 using testing::CrLfLines;
 using testing::ProgramRun;
-using testing::ReadFileBytes;
-using testing::RunProgram;
-using testing::WriteFileBytes;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
+
+// A program of the build in `folder`, with `input` on its standard input.
+ProgramRun RunProgram(const std::filesystem::path& folder, const std::string& program,
+                      const std::vector<std::string>& args, const std::string& input = "") {
+    testing::RunOptions options;
+    options.arguments = args;
+    options.input = input;
+    return testing::RunProgram(std::string(KELVA_BIN_DIR) + "/" + program, folder, options);
+}
 
 class ViewerRunTest : public testing::ScratchDirTest {
   protected:
@@ -27,7 +36,7 @@ class ViewerRunTest : public testing::ScratchDirTest {
                   const std::string& plain = "news.asc") {
         std::filesystem::copy_file(std::string(KELVA_SOURCE_DIR) + "/examples/Kelva.txt",
                                    work / "Kelva.txt");
-        WriteFileBytes(work / "kelva.cfg", CrLfLines({endMode, ansi, plain, "Sysop", "Board"}));
+        WriteWholeFile(work / "kelva.cfg", CrLfLines({endMode, ansi, plain, "Sysop", "Board"}));
         const ProgramRun run = RunProgram(work, "kelvarine", {});
         ASSERT_EQ(run.exitCode, 0) << run.standardError;
     }
@@ -41,7 +50,7 @@ struct NewsPage {
 
 // The pages of the example that the generator writes: up to the first empty subject.
 std::vector<NewsPage> ExamplePages() {
-    const std::string bytes = ReadFileBytes(std::string(KELVA_SOURCE_DIR) + "/examples/Kelva.txt");
+    const std::string bytes = ReadWholeFile(std::string(KELVA_SOURCE_DIR) + "/examples/Kelva.txt");
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t end = bytes.find("\r\n", at);
@@ -181,7 +190,7 @@ TEST_F(ViewerRunTest, StandardInputWithDash) {
     const ProgramRun generated = RunProgram(work, "kelvarine", {});
     ASSERT_EQ(generated.exitCode, 0);
     const ProgramRun fromFile = [&] {
-        WriteFileBytes(work / "screens.bin", generated.standardOutput);
+        WriteWholeFile(work / "screens.bin", generated.standardOutput);
         return View({"--text", "screens.bin"});
     }();
     const ProgramRun run = View({"--text", "-"}, generated.standardOutput);
@@ -368,15 +377,15 @@ TEST_F(ViewerRunTest, AMissingConfigurationIsARunError) {
 }
 
 TEST_F(ViewerRunTest, TheConfigurationIsFoundInAnyCase) {
-    WriteFileBytes(work / "KELVA.CFG", CrLfLines({"R", "a.ans", "b.asc"}));
-    WriteFileBytes(work / "a.ans", "ansi");
-    WriteFileBytes(work / "b.asc", "plain");
+    WriteWholeFile(work / "KELVA.CFG", CrLfLines({"R", "a.ans", "b.asc"}));
+    WriteWholeFile(work / "a.ans", "ansi");
+    WriteWholeFile(work / "b.asc", "plain");
     EXPECT_EQ(View({"--text"}).standardOutput.substr(0, 5), "ansi\n");
     EXPECT_EQ(View({"--text", "--plain"}).standardOutput.substr(0, 6), "plain\n");
 }
 
 TEST_F(ViewerRunTest, AnEmptyScreenPathIsOneLine) {
-    WriteFileBytes(work / "kelva.cfg", CrLfLines({"R", "", "", "Sysop", "Board"}));
+    WriteWholeFile(work / "kelva.cfg", CrLfLines({"R", "", "", "Sysop", "Board"}));
     for (const bool plain : {false, true}) {
         std::vector<std::string> args = {"--text"};
         if (plain) args.push_back("--plain");
@@ -391,7 +400,7 @@ TEST_F(ViewerRunTest, AnEmptyScreenPathIsOneLine) {
 }
 
 TEST_F(ViewerRunTest, APngFolderThatCannotBeMadeIsARunError) {
-    WriteFileBytes(work / "a.ans", "x");
+    WriteWholeFile(work / "a.ans", "x");
     const ProgramRun run = View({"--png", "no/such/folder", "a.ans"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.standardError, "Runtime error 3 at mkdir no/such/folder.\n");

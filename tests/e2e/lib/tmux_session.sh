@@ -1,25 +1,33 @@
-# Shared by the fault and soak scripts in tests/e2e: a scratch folder that is removed
+# Sourced by every end-to-end script in tests/e2e: a scratch folder `work` that is removed
 # at the end, a shell in a detached 80 x 25 tmux terminal, and ways to run a command in
-# it, send keys and read the screen. Source it after setting `bin` (the binary folder).
+# it, send keys and read the screen. Set `bin` (the binary folder) before sourcing it.
+#
+# Hooks a script may define: on_fail (more to show when a check fails) and before_cleanup
+# (run before the scratch folder goes).
+# `capture_options` are added to every capture of the screen (e.g. -N to keep the blanks
+# at the ends of the rows).
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-faults-XXXXXX")
-sock_base="kelva-faults-$$-$RANDOM"
+command -v tmux >/dev/null || { echo "$(basename "$0" .sh): tmux is needed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-e2e-XXXXXX")
+sock_base="kelva-e2e-$$-$RANDOM"
 sock=$sock_base
 shells=0
-mounts=()
+capture_options=()
 cleanup() {
-  local i m
+  local i
   for ((i = 1; i <= shells; i++)); do
     tmux -L "$sock_base-$i" kill-server 2>/dev/null || true
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock_base-$i"
   done
-  for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || true; done
+  if declare -F before_cleanup >/dev/null; then before_cleanup; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 tm() { tmux -L "$sock" "$@"; }
-screen() { tm capture-pane -p -t kelva; }
+screen() { tm capture-pane -p "${capture_options[@]}" -t kelva; }
+row() { screen | sed -n "${1}p"; }
 send() { tm send-keys -t kelva "$@"; }
 type_text() { tm send-keys -t kelva -l -- "$1"; }
 
@@ -49,15 +57,27 @@ wait_for() { # text [seconds]
   done
 }
 
+# Columns of a row, counted in characters (the line characters are several bytes).
+columns() { # row, first column, count
+  local LC_ALL=C.UTF-8 line
+  line=$(row "$1")
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+
+expect_row() { # row number, text that the row must contain
+  row "$1" | grep -qF -- "$2" || fail "row $1 does not show '$2'"
+}
+
 # A shell of its own in `folder`, with a plain prompt, in a new tmux server (a server
 # that is still shutting down could take the new session with it); its terminal settings
-# are kept in tty.before so that a later check can tell whether a program changed them.
-start_shell() { # folder
+# are kept in tty.before so that expect_terminal_usable can tell whether a program
+# changed them.
+start_shell() { # folder [TERM value]
   tm kill-server 2>/dev/null || true
   shells=$((shells + 1))
   sock="$sock_base-$shells"
   tm -f /dev/null new-session -d -s kelva -x 80 -y 25 -c "$1" \
-    "env -i HOME=$work HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 PS1='sysop\$ ' bash --norc --noprofile"
+    "env -i HOME=$work HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=${2:-xterm-256color} LANG=C.UTF-8 PS1='sysop\$ ' bash --norc --noprofile"
   tm set-option -g status off
   wait_for 'sysop$'
   run_in_shell "stty -g > '$work/tty.before'"
@@ -96,30 +116,5 @@ expect_terminal_usable() { # what happened, for the message
     fail "$1: the terminal was left with other settings: $(cat "$work/tty.after")"
 }
 
-# The last run-error line on the screen: "Runtime error N at X."
-expect_run_error() { # code, what happened
-  screen | grep -E "^Runtime error $1 at [^ ].*\.\$" >/dev/null ||
-    fail "$2: no line 'Runtime error $1 at ....' on the screen"
-}
-
 # CR LF lines, as the programs write them.
 crlf_lines() { local line; for line in "$@"; do printf '%s\r\n' "$line"; done; }
-
-# A command line that runs a program with a limit on the size of the files it writes,
-# in KiB. The signal that the write crossing the limit raises keeps its default action:
-# the programs themselves must turn it into a failed write (EFBIG, as on a full disk).
-limited() { # KiB program and arguments
-  local kib=$1
-  shift
-  printf "(ulimit -f %s; exec %s)" "$kib" "$*"
-}
-
-# A memory file system of the given size in KiB, where root may mount one; else nothing.
-small_file_system() { # folder KiB
-  mkdir -p "$1"
-  if [[ $(id -u) -eq 0 ]] && mount -t tmpfs -o "size=${2}k" tmpfs "$1" 2>/dev/null; then
-    mounts+=("$1")
-    return 0
-  fi
-  return 1
-}
