@@ -10,12 +10,16 @@ bin=$(cd "${1:?binary folder}" && pwd)
 pages=$(cd "${2:?source folder}" && pwd)/docs/man
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
+if ! command -v mandoc >/dev/null && ! command -v groff >/dev/null; then
+  echo "FAIL: neither mandoc nor groff is installed to check the manual pages (Debian: mandoc)" >&2
+  exit 1
+fi
 
 render() { # page
-  if command -v man >/dev/null; then
+  if command -v man >/dev/null && command -v groff >/dev/null; then
     MANWIDTH=80 MANPAGER=cat PAGER=cat man -l "$1" 2>&1
   else
-    mandoc -Tutf8 "$1" 2>&1 | col -b
+    mandoc -Tutf8 "$1" 2>&1 | sed 's/.\x08//g'
   fi
 }
 
