@@ -144,9 +144,9 @@ const Case Cases[] = {
     {"EraseLineUpToTheCursor", "abc" + At(1, 2) + E + "[1K", 2, 1, {{3, 1, 'c', 0x07}}},
     {"EraseLineAll", "abc" + At(2, 1) + "d" + At(1, 2) + E + "[2K", 2, 1, {{1, 2, 'd', 0x07}}},
     // Colours: ANSI's numbers in PC order (31 red is PC 4, 34 blue is PC 1).
-    {"BrightRedOnGrey", E + "[1;31;47mX", 2, 1, {{1, 1, 'X', 0x7C}}},
-    {"BlueOnGrey", E + "[0;34;47mX", 2, 1, {{1, 1, 'X', 0x71}}},
-    {"DarkGrey", E + "[1;30mX", 2, 1, {{1, 1, 'X', 0x08}}},
+    {"BrightRedOnGray", E + "[1;31;47mX", 2, 1, {{1, 1, 'X', 0x7C}}},
+    {"BlueOnGray", E + "[0;34;47mX", 2, 1, {{1, 1, 'X', 0x71}}},
+    {"DarkGray", E + "[1;30mX", 2, 1, {{1, 1, 'X', 0x08}}},
     {"BrightOffAgain", E + "[1;33m" + E + "[22mX", 2, 1, {{1, 1, 'X', 0x06}}},
     {"Blink", E + "[5;32mX" + E + "[25mY", 3, 1, {{1, 1, 'X', 0x82}, {2, 1, 'Y', 0x02}}},
     {"ResetByAnEmptyList", E + "[1;5;31;44m" + E + "[mX", 2, 1, {{1, 1, 'X', 0x07}}},
