@@ -150,7 +150,7 @@ const Case Cases[] = {
     {"BrightOffAgain", E + "[1;33m" + E + "[22mX", 2, 1, {{1, 1, 'X', 0x06}}},
     {"Blink", E + "[5;32mX" + E + "[25mY", 3, 1, {{1, 1, 'X', 0x82}, {2, 1, 'Y', 0x02}}},
     {"ResetByAnEmptyList", E + "[1;5;31;44m" + E + "[mX", 2, 1, {{1, 1, 'X', 0x07}}},
-    {"DefaultColours",
+    {"DefaultColors",
      E + "[33;45m" + E + "[39mX" + E + "[49mY",
      3,
      1,
