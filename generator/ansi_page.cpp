@@ -4,8 +4,8 @@ namespace kelva {
 
 namespace {
 
-constexpr std::string_view BrightOnGrey = "\x1b[1;37;47m";
-constexpr std::string_view BlackOnGrey = "\x1b[0;30;47m";
+constexpr std::string_view BrightOnGray = "\x1b[1;37;47m";
+constexpr std::string_view BlackOnGray = "\x1b[0;30;47m";
 constexpr std::string_view BlackBackground = "\x1b[40m";
 constexpr std::string_view ResetColors = "\x1b[0m";
 
@@ -20,14 +20,14 @@ void AppendTitleRow(std::string& out) {
     out.append(ScreenNotice);
     out.append("\x1b[37m]");
     out.push_back(BoxHorizontal);
-    out.append(BlackOnGrey);
+    out.append(BlackOnGray);
     out.push_back(BoxTopRight);
     out.append(BlackBackground);
     EndRecord(out);
 }
 
 void AppendDateRow(std::string& out, const NewsPage& page, const PageColors& colors) {
-    out.append(BrightOnGrey);
+    out.append(BrightOnGray);
     out.push_back(BoxVertical);
     out.push_back(' ');
     out.append(colors.DateSequence);
@@ -36,7 +36,7 @@ void AppendDateRow(std::string& out, const NewsPage& page, const PageColors& col
     out.append(colors.SubjectSequence);
     AppendRightAligned(out, page[SubjectLine], SubjectFieldWidth);
     out.append("   ");
-    out.append(BlackOnGrey);
+    out.append(BlackOnGray);
     out.push_back(BoxVertical);
     out.append(BlackBackground);
     EndRecord(out);
@@ -45,9 +45,9 @@ void AppendDateRow(std::string& out, const NewsPage& page, const PageColors& col
 // The bottom edge of a box; the header box's ends on the black background, the body
 // box's with all attributes reset.
 void AppendBottomEdge(std::string& out, std::string_view last) {
-    out.append(BrightOnGrey);
+    out.append(BrightOnGray);
     out.push_back(BoxBottomLeft);
-    out.append(BlackOnGrey);
+    out.append(BlackOnGray);
     AppendRun(out, BoxHorizontal, BoxInnerWidth);
     out.push_back(BoxBottomRight);
     out.append(last);
@@ -55,20 +55,20 @@ void AppendBottomEdge(std::string& out, std::string_view last) {
 }
 
 void AppendTopEdge(std::string& out) {
-    out.append(BrightOnGrey);
+    out.append(BrightOnGray);
     out.push_back(BoxTopLeft);
     AppendRun(out, BoxHorizontal, BoxInnerWidth);
-    out.append(BlackOnGrey);
+    out.append(BlackOnGray);
     out.push_back(BoxTopRight);
     out.append(BlackBackground);
     EndRecord(out);
 }
 
 void AppendBlankBodyRow(std::string& out) {
-    out.append(BrightOnGrey);
+    out.append(BrightOnGray);
     out.push_back(BoxVertical);
     AppendRun(out, ' ', BoxInnerWidth);
-    out.append(BlackOnGrey);
+    out.append(BlackOnGray);
     out.push_back(BoxVertical);
     out.append(BlackBackground);
     EndRecord(out);

@@ -37,6 +37,10 @@ void EnableInterrupts();
 // gives one byte: a plain key is its code page 437 code, an extended key is 0 and then
 // its scan code on the next call.
 bool KeyPressed();
+// Sleeps until a key is waiting, at most `ms` milliseconds: true as soon as one is (at
+// once if one already was), false when the time ran out. Shows what changed first, as
+// KeyPressed does. For waits with nothing due before the deadline.
+bool KeyPressedWithin(unsigned ms);
 std::uint8_t ReadKey();
 // Off: Ctrl+C and Ctrl+Break arrive as keys instead of ending the program.
 void SetBreakCheck(bool on);

@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/pc.h"
 #include "setup/dialog_parts.h"
+#include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -27,7 +28,7 @@ static_assert(Versions.size() == 41 && BuildNote.size() == 46 && Thanks1.size() 
 // Both bytes of an extended key are taken, so that its scan code does not reach the
 // menu as a key of its own.
 void WaitForAnyKey() {
-    while (!KeyPressed()) {
+    while (!KeyPressedWithin(IdlePassMs)) {
     }
     if (ReadKey() == key::ExtendedPrefix) ReadKey();
 }

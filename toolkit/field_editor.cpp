@@ -216,10 +216,21 @@ void InitInput() {
     SetBreakCheck(false);
 }
 
+namespace {
+
+// One pass's wait for a key: asleep until the clock has something to do.
+bool KeyArrived() {
+    if (!ClockEnabled) return KeyPressedWithin(IdlePassMs);
+    const unsigned sleepMs = IdleClockSleepMs(ClockDelay);
+    return sleepMs == 0 ? KeyPressed() : KeyPressedWithin(sleepMs);
+}
+
+} // namespace
+
 bool WaitKey(std::uint8_t& key) {
     IdleClockStart();
     SaveScreen(1);
-    while (!KeyPressed()) {
+    while (!KeyArrived()) {
         if (ClockEnabled) IdleClockTick(ClockDelay);
         WaitIdleHook();
     }

@@ -77,6 +77,14 @@ void IdleClockTick(std::int16_t delay) {
     if (Clock.elapsed > cap) Clock.elapsed = static_cast<std::int16_t>(cap);
 }
 
+unsigned IdleClockSleepMs(std::int16_t delay) {
+    if (Clock.elapsed > delay) return 0;
+    // Past the change by a little, so that the pass sees the new second.
+    constexpr unsigned PastTheChangeMs = 20;
+    const TimeOfDay now = GetTimeOfDay();
+    return static_cast<unsigned>(100 - now.hundredth) * 10 + PastTheChangeMs;
+}
+
 std::string CurrentTimeText(bool hours, bool minutes, bool seconds, bool hundredths) {
     const TimeOfDay now = GetTimeOfDay();
     std::string digits;

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "platform/video_grid.h"
 #include "toolkit/field_editor.h"
+#include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 #include "toolkit/windows.h"
@@ -146,9 +147,10 @@ void DrawItems(MenuState& m) {
     }
 }
 
-// The menu's own key wait: no idle clock and no screen save, only the idle hook.
+// The menu's own key wait: no idle clock and no screen save, only the idle hook, so
+// nothing is due and each pass sleeps.
 std::uint8_t ReadMenuKey() {
-    while (!KeyPressed())
+    while (!KeyPressedWithin(IdlePassMs))
         IdleHook();
     const std::uint8_t code = ReadKey();
     return code == key::ExtendedPrefix ? ReadKey() : code;

@@ -10,7 +10,6 @@ namespace kelva {
 namespace {
 
 constexpr std::uint8_t Esc = 27;
-constexpr int RowBytes = ScreenColumns * 2;
 
 // ANSI numbers its colours red, green, yellow first; the PC numbers blue, green, cyan.
 constexpr std::uint8_t PcColorOfAnsi[8] = {Black, Red,     Green, Brown,
@@ -47,7 +46,7 @@ void LineFeed(AnsiScreen& s) {
 
 void ClearScreen(AnsiScreen& s) {
     std::memcpy(s.beforeClear, s.cells, ScreenBytes);
-    BlankCells(s, 0, ScreenColumns * ScreenRows);
+    BlankCells(s, 0, ScreenCells);
     s.column = 1;
     s.row = 1;
 }
@@ -114,7 +113,7 @@ BoardStop Erase(AnsiScreen& s, bool wholeScreen) {
     const unsigned how = Parameter(s, 0);
     const int cursor = CellOffset(s.column, s.row) / 2;
     const int first = wholeScreen ? 0 : (s.row - 1) * ScreenColumns;
-    const int last = wholeScreen ? ScreenColumns * ScreenRows - 1 : first + ScreenColumns - 1;
+    const int last = wholeScreen ? ScreenCells - 1 : first + ScreenColumns - 1;
     if (how == 2 && wholeScreen) {
         // The callers' ANSI terminals home the cursor here; a VT100 would not.
         ClearScreen(s);
@@ -215,7 +214,7 @@ bool SequenceByte(AnsiScreen& s, std::uint8_t byte, BoardStop& stop) {
 
 void ResetAnsiScreen(AnsiScreen& screen) {
     screen = AnsiScreen{};
-    BlankCells(screen, 0, ScreenColumns * ScreenRows);
+    BlankCells(screen, 0, ScreenCells);
     std::memcpy(screen.beforeClear, screen.cells, ScreenBytes);
 }
 

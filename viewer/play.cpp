@@ -63,14 +63,8 @@ void WaitForEnter(const AnsiScreen& screen) {
 
 void WaitOneSecond(const AnsiScreen& screen) {
     Show(screen);
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
-    while (Clock::now() < deadline) {
-        // KeyPressed shows the screen and waits a few milliseconds for a key.
-        if (KeyPressed()) {
-            if (TakeKey() == Key::End) Finish();
-            return;
-        }
-    }
+    // Asleep until a key or the second is over.
+    if (KeyPressedWithin(1000) && TakeKey() == Key::End) Finish();
 }
 
 // A key while the bytes stream: Esc or q ends, anything else is let go.

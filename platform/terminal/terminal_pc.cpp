@@ -2,6 +2,7 @@
 // monochrome adapter on a terminal without colours), the keyboard, the clock, a random
 // source, memory, the bell and the way out, with the terminal restored on every way out.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +202,29 @@ bool KeyPressed() {
     QueueKeyBytes(ReadTerminalKey(10));
     TakePendingSignal();
     return Session.keys.count > 0;
+}
+
+bool KeyPressedWithin(unsigned ms) {
+    EnsureSession();
+    TakePendingSignal();
+    if (Session.keys.count > 0) {
+        return true;
+    }
+    PresentFrame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        // A sequence read and dropped, or a resize, ends a read early: wait on.
+        QueueKeyBytes(ReadTerminalKey(static_cast<int>(left.count())));
+        TakePendingSignal();
+        if (Session.keys.count > 0) {
+            return true;
+        }
+    }
 }
 
 std::uint8_t ReadKey() {

@@ -286,7 +286,11 @@ TerminalFault OpenTerminal(std::FILE* in, std::FILE* out, const char* termType) 
     CloseTerminal();
     Terminal = TerminalState{};
     // Looked at before ncurses starts, so that a terminal refused has been sent nothing.
-    switch (LoadTerminfo(termType, fileno(out))) {
+    const char* type = termType != nullptr ? termType : std::getenv("TERM");
+    if (type == nullptr || *type == '\0') {
+        return TerminalFault::UnknownType; // terminfo would blame its database
+    }
+    switch (LoadTerminfo(type, fileno(out))) {
     case TerminfoLoad::Loaded:
         break;
     case TerminfoLoad::UnknownType:

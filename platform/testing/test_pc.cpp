@@ -43,6 +43,7 @@ struct TestPc {
     std::vector<std::pair<std::uint8_t, std::uint8_t>> cursorShapes;
     bool breakCheck = true;
     unsigned long delayedMs = 0;
+    std::vector<unsigned> keyWaits;
     std::mt19937 random{RandomSeed};
 };
 TestPc Pc;
@@ -102,6 +103,19 @@ bool KeyPressed() {
     if (next.afterPolls <= 0) return true;
     --next.afterPolls;
     AdvanceClock(Pc.clockStep);
+    return false;
+}
+
+// A poll like KeyPressed's that stands for a whole wait: when no key comes, the clock
+// moves on by the time waited instead of the per-poll step.
+bool KeyPressedWithin(unsigned ms) {
+    ++Pc.keyPolls;
+    if (Pc.keys.empty()) throw testpc::KeysExhausted{};
+    ScriptedKey& next = Pc.keys.front();
+    if (next.afterPolls <= 0) return true;
+    --next.afterPolls;
+    Pc.keyWaits.push_back(ms);
+    AdvanceClock(static_cast<long>(ms / 10));
     return false;
 }
 
@@ -207,6 +221,10 @@ void SetClock(TimeOfDay time) {
 void SetClockStepPerPoll(int hundredths) {
     Pc.clockStep = hundredths;
 }
+const std::vector<unsigned>& KeyWaits() {
+    return Pc.keyWaits;
+}
+
 long KeyPolls() {
     return Pc.keyPolls;
 }

@@ -75,7 +75,10 @@ std::size_t KeysLeft();
 void SetClock(TimeOfDay time);
 // Each KeyPressed call that answers false moves the clock on by this many hundredths.
 void SetClockStepPerPoll(int hundredths);
+// KeyPolls counts the calls of KeyPressed and KeyPressedWithin; KeyWaits holds the
+// milliseconds of each KeyPressedWithin that answered false (slept its whole wait).
 long KeyPolls();
+const std::vector<unsigned>& KeyWaits();
 
 long PortReads();
 // Status register values returned in turn, cycling; default {0x00, 0x01, 0x09, 0x08}.

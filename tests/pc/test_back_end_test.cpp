@@ -46,6 +46,24 @@ TEST_F(TestBackEndTest, AHeldBackKeyWaitsItsPollsWhileTheClockRuns) {
     EXPECT_EQ(t.hundredth, 3);
 }
 
+// A wait with a deadline is one poll: a waiting key answers at once, and a wait that
+// runs out moves the clock on by its length, not by the per-poll step.
+TEST_F(TestBackEndTest, AWaitWithADeadlineSleepsOnTheClockUnlessAKeyIsThere) {
+    testpc::SetClock({12, 0, 0, 0});
+    testpc::SetClockStepPerPoll(1);
+    testpc::QueueScript({testpc::Text("x")}, 2);
+    EXPECT_FALSE(KeyPressedWithin(250));
+    EXPECT_FALSE(KeyPressedWithin(1000));
+    EXPECT_TRUE(KeyPressedWithin(250));
+    EXPECT_EQ(ReadKey(), 'x');
+    EXPECT_EQ(testpc::KeyWaits(), (std::vector<unsigned>{250, 1000}));
+    EXPECT_EQ(testpc::KeyPolls(), 3);
+    const TimeOfDay t = GetTimeOfDay();
+    EXPECT_EQ(t.second, 1);
+    EXPECT_EQ(t.hundredth, 25);
+    EXPECT_THROW(KeyPressedWithin(250), testpc::KeysExhausted);
+}
+
 TEST_F(TestBackEndTest, EveryKeyOfAHeldBackScriptWaitsButAScanCodeFollowsAtOnce) {
     testpc::QueueScript({testpc::Text("ab"), testpc::keys::F5}, 2);
     const std::uint8_t expected[] = {'a', 'b', 0};

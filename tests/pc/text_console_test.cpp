@@ -36,7 +36,7 @@ class ConsoleTest : public ::testing::Test {
     }
 };
 
-TEST_F(ConsoleTest, StartsHomeInLightGrey) {
+TEST_F(ConsoleTest, StartsHomeInLightGray) {
     ExpectCursor(1, 1);
     EXPECT_EQ(ConsoleTextAttr(), 0x07);
 }
@@ -126,7 +126,7 @@ TEST_F(ConsoleTest, APositionOffTheScreenIsIgnored) {
     ExpectCursor(80, 25);
 }
 
-TEST(ConsoleSnowTest, OnOnlyForACgaInAColorOrGreyTextMode) {
+TEST(ConsoleSnowTest, OnOnlyForACgaInAColorOrGrayTextMode) {
     const struct {
         bool ega;
         std::uint8_t mode;

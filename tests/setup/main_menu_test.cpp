@@ -8,6 +8,7 @@
 #include "setup/main_menu.h"
 #include "setup/main_screen.h"
 #include "setup_fixture.h"
+#include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 
 namespace kelva::setuptest {
@@ -185,6 +186,15 @@ TEST_F(MainMenuTest, ProgramInformationWindow) {
         EXPECT_EQ(text.front() == ' ', framed) << line.row;
         EXPECT_EQ(text.back() == ' ', framed) << line.row;
     }
+}
+
+// The window waits with nothing due: each pass sleeps, and the key still closes it.
+TEST_F(MainMenuTest, ProgramInformationSleepsWhileItWaits) {
+    QueueScript({Enter});
+    QueueScript({Text("x")}, 12);
+    EXPECT_THROW(MainMenu(), testpc::KeysExhausted);
+    EXPECT_EQ(testpc::KeyWaits(), std::vector<unsigned>(12, IdlePassMs));
+    EXPECT_EQ(ScreenText(14, 1, 14), " Program Info ");
 }
 
 TEST_F(MainMenuTest, AnyKeyClosesProgramInformation) {

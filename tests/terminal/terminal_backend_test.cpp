@@ -387,6 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {.term = "dumb"},
                     "terminal 'dumb' cannot place the cursor or clear; use one that can "
                     "(TERM=xterm-256color)"},
+        RefusedCase{"NoType",
+                    {.term = ""},
+                    "TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color"},
         RefusedCase{"Unknown",
                     {.term = "no-such-terminal"},
                     "unknown terminal type 'no-such-terminal' (TERM); set TERM to your "

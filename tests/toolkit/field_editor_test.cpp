@@ -10,6 +10,7 @@
 #include "platform/testing/test_pc.h"
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
+#include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -516,6 +517,36 @@ TEST_F(WaitKeyTest, TheScreenAfterTheKeyIsTheScreenBeforeIt) {
     EXPECT_EQ(ConsoleWhereY(), 12);
 }
 
+// Before the clock is out a pass sleeps until just after the next change of the seconds,
+// so the clock sees every change and still comes out at the 121st; from then on the
+// passes keep the pace of KeyPressed (not recorded as waits), a cell blanked each.
+TEST_F(WaitKeyTest, BeforeTheClockIsOutEachPassSleepsUntilTheSecondsChange) {
+    testpc::SetClock({12, 0, 0, 37});
+    const Grid before = GridNow();
+    testpc::QueueScript({Text("A")}, 130);
+    std::uint8_t key = 0;
+    EXPECT_FALSE(WaitKey(key));
+    EXPECT_EQ(key, 'A');
+    const std::vector<unsigned>& waits = testpc::KeyWaits();
+    ASSERT_EQ(waits.size(), 121u);
+    EXPECT_EQ(waits[0], 630u + 20); // 12:00:00.37 to 12:00:01.02
+    for (std::size_t i = 1; i < waits.size(); ++i)
+        ASSERT_EQ(waits[i], 980u + 20) << i; // .02 to the next .02
+    ASSERT_EQ(snapshots.size(), 130u);
+    EXPECT_EQ(snapshots[119].grid, before);
+    EXPECT_NE(snapshots[120].grid, before);
+}
+
+// A key that is there is answered without a wait.
+TEST_F(WaitKeyTest, AWaitingKeyIsTakenAtOnce) {
+    testpc::QueueScript({Text("A")});
+    std::uint8_t key = 0;
+    EXPECT_FALSE(WaitKey(key));
+    EXPECT_EQ(key, 'A');
+    EXPECT_TRUE(testpc::KeyWaits().empty());
+    EXPECT_EQ(testpc::KeyPolls(), 1);
+}
+
 TEST_F(WaitKeyTest, AnExtendedKeyIsItsScanCode) {
     testpc::QueueScript({Up}, 5);
     std::uint8_t key = 0;
@@ -532,6 +563,8 @@ TEST_F(WaitKeyTest, WithTheClockOffNothingIsDrawn) {
     WaitKey(key);
     for (const Snapshot& s : snapshots)
         ASSERT_EQ(s.grid, before);
+    // With nothing due a pass sleeps as in the menu.
+    EXPECT_EQ(testpc::KeyWaits(), std::vector<unsigned>(300, IdlePassMs));
 }
 
 TEST_F(WaitKeyTest, TheKeyThatEndsTheIdleDisplayIsTyped) {

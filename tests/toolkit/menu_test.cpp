@@ -11,6 +11,7 @@
 #include "platform/text_console.h"
 #include "platform/video_grid.h"
 #include "toolkit/field_editor.h"
+#include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -179,6 +180,16 @@ TEST_F(MenuTest, TheMenuWaitsWithTheIdleHookOnlyNotTheIdleClock) {
     EXPECT_EQ(idleCalls, 300);
     for (const auto& [column, row] : gridtest::ChangedCells(before))
         EXPECT_EQ(row, 1) << column; // the bar only
+}
+
+// Nothing is due in the menu, so each pass sleeps a quarter of a second: four wake-ups
+// a second however long it waits, and the key that comes still ends the wait.
+TEST_F(MenuTest, AnIdleMenuSleepsAQuarterSecondAPass) {
+    testpc::QueueScript({Enter}, 40);
+    Run(SetupList, 1);
+    EXPECT_EQ(idleCalls, 40);
+    EXPECT_EQ(testpc::KeyWaits(), std::vector<unsigned>(40, IdlePassMs));
+    EXPECT_EQ(IdlePassMs, 250u);
 }
 
 // The File box of ItemList: bar labels start at column 29 ("File"), 36 and 43; the box

@@ -241,13 +241,13 @@ TEST_F(ViewerRunTest, PngOnePerPage) {
     for (std::size_t i = 1; i <= ExamplePages().size(); ++i)
         expected.push_back((i < 10 ? "news-0" : "news-") + std::to_string(i) + ".png");
     EXPECT_EQ(testing::FolderNames(work / "pictures"), expected);
-    const std::array<int, 3> lightGrey = {170, 170, 170};
+    const std::array<int, 3> lightGray = {170, 170, 170};
     const std::array<int, 3> black = {0, 0, 0};
     for (const std::string& name : expected) {
         const Rgba png = ReadPng(work / "pictures" / name);
         ASSERT_EQ(png.width, 640u) << name;
         ASSERT_EQ(png.height, 400u) << name;
-        EXPECT_EQ(CellColor(png, 40, 16), lightGrey) << name << ": inside the body box";
+        EXPECT_EQ(CellColor(png, 40, 16), lightGray) << name << ": inside the body box";
         EXPECT_EQ(CellColor(png, 40, 22), black) << name << ": below the boxes";
     }
 }
