@@ -10,16 +10,16 @@ constexpr int DefaultConfigLineCount = 12;
 
 void WriteDefaultConfig() {
     DosFile file;
-    OpenCreate(file, "kelva.cfg");
+    OpenCreate(file, "kelva.cfg", NameLookup::DataFile);
     for (int i = 0; i < DefaultConfigLineCount; ++i)
         WriteLine(file, "");
     CloseFile(file);
 }
 
-ConfigFile ReadConfigLines(const std::string& name, int count) {
+ConfigFile ReadConfigLines(const std::string& name, int count, NameLookup lookup) {
     ConfigFile config;
     DosFile file;
-    OpenRead(file, name);
+    OpenRead(file, name, lookup);
     for (int i = 0; i < count && i < ConfigLineCount; ++i)
         ReadLine(file, config[i]);
     CloseFile(file);
@@ -27,12 +27,12 @@ ConfigFile ReadConfigLines(const std::string& name, int count) {
 }
 
 ConfigFile LoadConfig() {
-    return ReadConfigLines("Kelva.cfg", ConfigLineCount);
+    return ReadConfigLines("Kelva.cfg", ConfigLineCount, NameLookup::DataFile);
 }
 
 void SaveConfig(const ConfigFile& config) {
     DosFile file;
-    OpenReplace(file, "kelva.cfg");
+    OpenReplace(file, "kelva.cfg", NameLookup::DataFile);
     for (const std::string& line : config)
         WriteLine(file, line);
     CloseFile(file);

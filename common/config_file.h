@@ -2,6 +2,8 @@
 // generator reads (its first three).
 #pragma once
 
+#include "platform/dos_file.h"
+
 #include <array>
 #include <string>
 
@@ -24,16 +26,18 @@ using ConfigFile = std::array<std::string, ConfigLineCount>;
 // Creates (or empties) "kelva.cfg" with twelve empty lines.
 void WriteDefaultConfig();
 
-// Reads the first ten lines of "Kelva.cfg"; missing lines are empty.
+// Reads the first ten lines of "Kelva.cfg"; missing lines are empty. This and the
+// setup program's other operations take only a regular file under the name.
 ConfigFile LoadConfig();
 
 // Reads the first `count` lines (1 to 10) of the configuration file, opened under the
 // spelling `name`; the other lines of the result are empty. The generator reads only
 // lines 1 to 3, under "Kelva.Cfg".
-ConfigFile ReadConfigLines(const std::string& name, int count);
+ConfigFile ReadConfigLines(const std::string& name, int count,
+                           NameLookup lookup = NameLookup::CaseBlind);
 
-// Rewrites "kelva.cfg" with the ten lines, safely: through a temporary file in the same
-// folder that is renamed over the old one, so a failure leaves the old file whole.
+// Rewrites "kelva.cfg" with the ten lines by the file layer's safe-replace rule, so that
+// a failure leaves the old file whole and the file keeps its owner, group and mode.
 void SaveConfig(const ConfigFile& config);
 
 } // namespace kelva

@@ -39,7 +39,7 @@ void CopyBytes(DosFile& from, DosFile& to) {
 
 void WriteDefaultNews() {
     DosFile file;
-    OpenCreate(file, "Kelva.txt");
+    OpenCreate(file, "Kelva.txt", NameLookup::DataFile);
     for (int i = 0; i < DefaultNewsLineCount; ++i)
         WriteLine(file, "");
     CloseFile(file);
@@ -53,7 +53,7 @@ void ReadNextNewsPage(DosFile& file, NewsPage& page) {
 NewsPage ReadNewsPage(int n) {
     NewsPage page;
     DosFile file;
-    OpenRead(file, "Kelva.txt");
+    OpenRead(file, "Kelva.txt", NameLookup::DataFile);
     for (int i = 0; i < n; ++i)
         ReadNextNewsPage(file, page);
     CloseFile(file);
@@ -64,8 +64,15 @@ void ReplaceNewsPage(int n, const NewsPage& page) {
     DosFile news;
     DosFile temp;
     HalfBlock lines;
-    OpenRead(news, "KELVA.TXT");
-    OpenCreate(temp, "KELVA1.TXT");
+    OpenRead(news, "KELVA.TXT", NameLookup::DataFile);
+    // The copy is a new file with the news file's permissions, never written through a
+    // link under its name; read back below from the very file written here, so that a
+    // second save running beside this one cannot slip its copy in between.
+    ReplaceOptions copyOptions;
+    copyOptions.links = LinkRule::Replace;
+    copyOptions.permissionsOf = &news;
+    copyOptions.readBack = true;
+    OpenReplace(temp, "KELVA1.TXT", NameLookup::DataFile, copyOptions);
     for (int i = 1; i < n; ++i)
         CopyBlock(news, temp, lines);
     for (const std::string& line : page)
@@ -76,10 +83,9 @@ void ReplaceNewsPage(int n, const NewsPage& page) {
         CopyBlock(news, temp, lines);
     } while (!AtEndOfFile(news));
     CloseFile(news);
-    CloseFile(temp);
+    ReadBackReplaced(temp);
 
-    OpenRead(temp, "kelva1.txt");
-    OpenReplace(news, "Kelva.txt");
+    OpenReplace(news, "Kelva.txt", NameLookup::DataFile);
     CopyBytes(temp, news);
     CloseFile(temp);
     CloseFile(news);

@@ -39,7 +39,7 @@ void ReadNextNewsPage(DosFile& file, NewsPage& page);
 NewsPage ReadNewsPage(int n);
 
 // Rewrites "Kelva.txt" with page n replaced, through the temporary copy "KELVA1.TXT",
-// which stays on disk.
+// which stays on disk. Both steps follow the file layer's safe-replace rule.
 void ReplaceNewsPage(int n, const NewsPage& page);
 
 } // namespace kelva

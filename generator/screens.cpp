@@ -4,6 +4,7 @@
 #include "common/news_file.h"
 #include "generator/ansi_page.h"
 #include "generator/plain_page.h"
+#include "platform/run_error.h"
 
 namespace kelva {
 
@@ -22,13 +23,6 @@ void LookUpPageColors(const NewsPage& page, PageColors& colors) {
     }
     LookUpColorCode(page[DateColorLine], colors.DateSequence);
     LookUpColorCode(page[SubjectColorLine], colors.SubjectSequence);
-}
-
-void OpenScreenFile(DosFile& file, const std::string& path, int pageCounter) {
-    if (pageCounter == 0)
-        OpenCreate(file, path, NameLookup::AsGiven);
-    else
-        OpenAppend(file, path, NameLookup::AsGiven);
 }
 
 // Both screens may go to the standard output; each piece is handed on at once there, so
@@ -60,6 +54,29 @@ void WritePage(DosFile& ansi, DosFile& plain, const NewsPage& page, const PageCo
     }
 }
 
+// A screen path naming a data file would empty it, and two paths naming one file would
+// interleave the pages: refused before anything is written.
+void RefuseDataFilesAsScreens(const std::string& newsPath) {
+    const std::string configPath = HostFileName("Kelva.Cfg");
+    const struct {
+        const std::string& path;
+        const char* other;
+    } screens[] = {{AnsiFileName, nullptr}, {AsciiFileName, "the ANSI screen file"}};
+    for (const auto& screen : screens) {
+        if (screen.path.empty()) continue;
+        std::string clash;
+        if (!configPath.empty() && SameFile(screen.path, configPath))
+            clash = "the configuration file";
+        else if (SameFile(screen.path, newsPath))
+            clash = "the news file";
+        else if (screen.other != nullptr && !AnsiFileName.empty() &&
+                 SameFile(screen.path, AnsiFileName))
+            clash = screen.other;
+        if (!clash.empty())
+            RunError(ErrAccessDenied, "create " + screen.path + ", which is " + clash);
+    }
+}
+
 } // namespace
 
 void InitScreens() {
@@ -71,6 +88,13 @@ void InitScreens() {
 void GenerateScreens() {
     DosFile news;
     OpenRead(news, "Kelva.txt");
+    RefuseDataFilesAsScreens(news.path);
+    // Each screen file is written into a temporary file beside it and put in place whole
+    // at the end of a good run; a failed run leaves the old screens as they were.
+    Replacement ansiFile;
+    Replacement plainFile;
+    BeginReplace(ansiFile, AnsiFileName, NameLookup::AsGiven);
+    BeginReplace(plainFile, AsciiFileName, NameLookup::AsGiven);
     int pageCounter = 0;
     PageColors colors;
     colors.LineSequences.fill(FirstLineSequence);
@@ -79,8 +103,8 @@ void GenerateScreens() {
     for (;;) {
         DosFile ansi;
         DosFile plain;
-        OpenScreenFile(ansi, AnsiFileName, pageCounter);
-        OpenScreenFile(plain, AsciiFileName, pageCounter);
+        OpenReplacementPart(ansi, ansiFile);
+        OpenReplacementPart(plain, plainFile);
         ++pageCounter;
         ReadNextNewsPage(news, page);
         LookUpPageColors(page, colors);
@@ -91,6 +115,11 @@ void GenerateScreens() {
         if (!hasSubject || AtEndOfFile(news)) break;
     }
     CloseFile(news);
+    // Both synced before either is renamed: the two renames follow each other closely.
+    SyncReplacement(ansiFile);
+    SyncReplacement(plainFile);
+    FinishReplace(ansiFile);
+    FinishReplace(plainFile);
 }
 
 } // namespace kelva

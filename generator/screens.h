@@ -17,7 +17,9 @@ extern std::string AsciiFileName;
 void InitScreens();
 
 // Reads "Kelva.txt" page by page and writes both screen files, created at the first page
-// and appended to after; stops at the first empty subject or at the end of the file.
+// and appended to after; stops at the first empty subject or at the end of the file. The
+// screen files are replaced whole at the end (the file layer's safe-replace rule); a
+// screen path that names a data file, or both paths one file, is refused with 5 first.
 void GenerateScreens();
 
 } // namespace kelva

@@ -15,11 +15,16 @@ enum class NameLookup {
     // The programs' own fixed names ("kelva.cfg", "Kelva.txt", "KELVA1.TXT"), matched in
     // the current directory without regard to letter case, as DOS matched them.
     CaseBlind,
+    // The same names as the setup program's data files: only a regular file will do, and
+    // a FIFO or device under the name is refused (5) without waiting on it.
+    DataFile,
     // The operator's screen-file paths from the configuration, used as they stand.
     AsGiven,
 };
 
 enum class FileMode { Closed, Reading, Writing };
+
+struct Replacement;
 
 // One open file. The empty name stands for the standard input (reading) or the standard
 // output (writing); closing such a file flushes it and leaves the stream open.
@@ -27,10 +32,10 @@ struct DosFile {
     int fd = -1;
     FileMode mode = FileMode::Closed;
     bool standardStream = false;
-    std::string name;        // as the program spells it; named in the run-error message
-    std::string path;        // the host file that is open
-    std::string replacePath; // a safe rewrite: the file that `path` is renamed over at close
-    unsigned replaceMode = 0;
+    std::string name; // as the program spells it; named in the run-error message
+    std::string path; // the host file that is open
+    // A safe rewrite opened by OpenReplace, put in place at close.
+    std::unique_ptr<Replacement> replacement;
     // Left uninitialised: the generator opens its two screen files once per page.
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
@@ -38,6 +43,62 @@ struct DosFile {
     std::size_t end = 0; // reading: bytes in the buffer; writing: bytes waiting
     bool physicalEnd = false;
 };
+
+// The safe-replace rule for a rewrite that could lose data if cut short. The new contents
+// go into a temporary file beside the target, locked on a descriptor of its own while it
+// lives, and renamed over the target once complete and synced. Where a rename would make
+// the result another file than the target was (not a regular file, more than one link,
+// an owner or group that cannot be kept, a folder that takes no new file), the target is
+// written in place instead, as a truncating write would. A target that may not be
+// written fails with 5 and is never renamed over.
+enum class LinkRule {
+    Follow,  // a symlink is resolved and what it points at is replaced; the link stays
+    Replace, // a symlink under the name is itself replaced by the new file, never followed
+};
+
+struct Replacement {
+    std::string name;   // as the program spells it; named in run-error messages
+    std::string target; // the host file that is replaced
+    std::string temp;   // the temporary file; empty when the target is written in place
+    int lockFd = -1;    // the temporary's own descriptor, holding its lock
+    unsigned mode = 0;  // the permission bits the new file gets
+    bool readBack = false;
+    bool neverFollow = false; // in place too, a symlink under the name is not written through
+    bool modeGiven = false;   // the permission bits come from another file
+    bool started = false;     // a part has been opened (in place: the target is emptied)
+    bool synced = false;
+    bool live = false;
+};
+
+struct ReplaceOptions {
+    LinkRule links = LinkRule::Follow;
+    const DosFile* permissionsOf = nullptr; // an open file whose permission bits it takes
+    bool readBack = false;                  // ReadBackReplaced reads the new file again
+};
+
+// Decides how `name` is rewritten and, for a rename, makes the locked temporary file.
+// Left-over temporary files of the same target whose lock is free are removed first.
+void BeginReplace(Replacement& replacement, const std::string& name, NameLookup lookup,
+                  const ReplaceOptions& options = {});
+// Opens the next part of the rewrite for writing: the first part empties it, later
+// parts append (the generator writes its screens page by page this way).
+void OpenReplacementPart(DosFile& file, Replacement& replacement);
+// Syncs the temporary file to the disk and gives it its permission bits: the slow part of
+// putting it in place, which FinishReplace does too when it has not been done.
+void SyncReplacement(Replacement& replacement);
+// Renames the temporary file, synced, over the target. Nothing to do in place.
+void FinishReplace(Replacement& replacement);
+// Removes the temporary files of every rewrite still under way (a failed or ended run).
+void AbandonReplacements();
+
+// The file-layer's check for a request to end the program, made after every read,
+// write and interrupted system call, so that a long read or write never keeps the
+// program from ending. The setup program ends itself here on SIGTERM, SIGHUP, SIGINT.
+void SetEndCheck(void (*check)());
+
+// Whether two paths name one file (the same file on disk, or for files not yet there
+// the same name in the same folder).
+bool SameFile(const std::string& a, const std::string& b);
 
 // The host name of a fixed name in the current directory, the same for every spelling of
 // the name: its lower-case form when that exists, otherwise the first case-blind match in
@@ -55,14 +116,16 @@ void OpenRead(DosFile& file, const std::string& name, NameLookup lookup = NameLo
 void OpenCreate(DosFile& file, const std::string& name, NameLookup lookup = NameLookup::CaseBlind);
 // Opens an existing file for writing at its end.
 void OpenAppend(DosFile& file, const std::string& name, NameLookup lookup = NameLookup::CaseBlind);
-// Opens a fixed name for a safe rewrite: the new contents go to a temporary file in the
-// same folder, which CloseFile flushes to the disk, gives the old file's permission bits
-// and renames over it. Until then, and after any failure, the old file stays whole. A
-// file that may not be written fails here with 5, as a truncating open would.
-void OpenReplace(DosFile& file, const std::string& name);
+// Opens a name for a whole rewrite by the safe-replace rule (above); CloseFile puts the
+// new file in place. Until then, and after any failure, the old file stays whole.
+void OpenReplace(DosFile& file, const std::string& name, NameLookup lookup = NameLookup::CaseBlind,
+                 const ReplaceOptions& options = {});
 
 // Flushes what is waiting, closes, and for a safe rewrite puts the new file in place.
 void CloseFile(DosFile& file);
+// For a file opened by OpenReplace: puts it in place as CloseFile does, then reads the
+// very file written from its start (not a file found again by its name).
+void ReadBackReplaced(DosFile& file);
 
 // Refills the read buffer: the first byte of the new fill, or -1 at the physical end.
 int FillReadBuffer(DosFile& file);

@@ -43,9 +43,28 @@ void SetRunErrorHook(void (*hook)()) {
     RunErrorHook = hook;
 }
 
+std::string EscapeControlBytes(const std::string& text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127 || (byte >= 128 && byte < 160)) {
+            shown += "\\x";
+            shown += Hex[byte >> 4];
+            shown += Hex[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 void RunError(int code, const std::string& where) {
     if (RunErrorHook != nullptr) RunErrorHook();
-    const std::string message = "Runtime error " + std::to_string(code) + " at " + where + ".\n";
+    // A path from the configuration may hold any byte: the message stays on its line and
+    // sends the terminal nothing.
+    const std::string message =
+        "Runtime error " + std::to_string(code) + " at " + EscapeControlBytes(where) + ".\n";
     // Straight to the descriptor: nothing may stay behind in a buffer when we exit.
     std::size_t done = 0;
     while (done < message.size()) {

@@ -24,6 +24,10 @@ int DosErrorForWrite(int err);
 // Runs before the message is printed (the setup program restores the terminal here).
 void SetRunErrorHook(void (*hook)());
 
+// The text with bytes 0-31, 127 and 128-159 written as \xHH: control codes (and the C1
+// codes some terminals act on) never reach the terminal.
+std::string EscapeControlBytes(const std::string& text);
+
 // Prints "Runtime error N at X." and exits with code N. `where` is for example
 // "open Kelva.Cfg".
 [[noreturn]] void RunError(int code, const std::string& where);

@@ -10,6 +10,7 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/dos_file.h"
 #include "platform/pc.h"
 #include "platform/run_error.h"
 #include "platform/terminal/session.h"
@@ -59,14 +60,21 @@ void InstallSignalHandlers() {
     }
 }
 
-void TakePendingSignal() {
+// Also called by the file layer between reads and writes, so that a signal ends the
+// program in the middle of a long read as promptly as in a key wait.
+void TakeEndSignal() {
     const int signal = PendingSignal;
     if (signal != 0) {
+        AbandonReplacements();
         CloseTerminal();
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         std::_Exit(128 + signal);
     }
+}
+
+void TakePendingSignal() {
+    TakeEndSignal();
     if (TerminalGone()) {
         CloseTerminal();
         std::exit(1);
@@ -147,6 +155,7 @@ bool StartSessionOn(std::FILE* in, std::FILE* out, TerminalFault* fault) {
     static const bool registered = std::atexit(RestoreAtExit) == 0;
     (void)registered;
     SetRunErrorHook(LeaveTerminal);
+    SetEndCheck(TakeEndSignal);
     ConsoleInit();
     return true;
 }

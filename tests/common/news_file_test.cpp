@@ -2,7 +2,13 @@
 
 #include "common/scratch_dir.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 
 namespace kelva {
 namespace {
@@ -158,6 +164,121 @@ TEST_F(NewsFileTest, TheNewsFileKeepsItsNameAndPermissions) {
     struct stat st;
     ASSERT_EQ(::stat("KELVA.TXT", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(NewsFileTest, TheCopyGetsTheNewsFilesPermissionsNotTheUmasks) {
+    WriteWholeFile("Kelva.txt", CrLfLines(OldLines(48)));
+    ::chmod("Kelva.txt", 0600);
+    const mode_t mask = ::umask(022);
+    ReplaceNewsPage(1, NewPage());
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat("kelva1.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A link planted under the copy's name is replaced by the new copy, never written
+// through: not when it points at the news file itself, nor anywhere else.
+TEST_F(NewsFileTest, ALinkNamedLikeTheCopyIsReplacedNotFollowed) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"symlink to the news file",
+         [] { std::filesystem::create_symlink("Kelva.txt", "KELVA1.TXT"); }},
+        {"symlink to another file",
+         [this] { std::filesystem::create_symlink(root / "victim", "KELVA1.TXT"); }},
+        {"symlink to nothing yet",
+         [this] { std::filesystem::create_symlink(root / "planted", "KELVA1.TXT"); }},
+        {"hard link to the news file",
+         [] { std::filesystem::create_hard_link("Kelva.txt", "KELVA1.TXT"); }},
+        {"symlink to a device", [] { std::filesystem::create_symlink("/dev/null", "KELVA1.TXT"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderNames(work))
+            std::filesystem::remove(work / name);
+        std::filesystem::remove(root / "planted");
+        WriteWholeFile(root / "victim", "not to be touched");
+        WriteWholeFile("Kelva.txt", CrLfLines(OldLines(72)));
+        c.plant();
+        ReplaceNewsPage(1, NewPage());
+        std::vector<std::string> expected = LinesOf(NewPage());
+        const std::vector<std::string> old = OldLines(72);
+        expected.insert(expected.end(), old.begin() + 24, old.end());
+        EXPECT_EQ(FileLines("Kelva.txt"), expected);
+        EXPECT_FALSE(std::filesystem::is_symlink("KELVA1.TXT"));
+        EXPECT_EQ(ReadWholeFile("KELVA1.TXT"), ReadWholeFile("Kelva.txt"));
+        EXPECT_EQ(ReadWholeFile(root / "victim"), "not to be touched");
+        EXPECT_FALSE(std::filesystem::exists(root / "planted"));
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    }
+}
+
+// Two saves at once, one stopped in the middle of step 7 (copying the copy back) while
+// the other runs whole: the news file ends as one save's result or the other's, never a
+// mix, because each copies back from the very file it wrote.
+TEST_F(NewsFileTest, TwoSavesAtOnceLeaveOneWholeResult) {
+    // Big enough that step 7 takes a while.
+    const int lineCount = 24 * 12000;
+    WriteWholeFile("Kelva.txt", CrLfLines(OldLines(lineCount)));
+    NewsPage first;
+    NewsPage second;
+    for (int i = 0; i < NewsPageLineCount; ++i) {
+        first[i] = "first saver " + std::to_string(i);
+        second[i] = "second saver " + std::to_string(i);
+    }
+    const pid_t slow = ::fork();
+    if (slow == 0) {
+        ReplaceNewsPage(1, first);
+        ::_exit(0);
+    }
+    // Step 7 has begun when the news file's own temporary file appears.
+    bool stopped = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stopped && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : FolderNames(work)) {
+            if (name.rfind(".kelva.txt.kelva-new-", 0) == 0 ||
+                name.rfind(".Kelva.txt.kelva-new-", 0) == 0) {
+                ::kill(slow, SIGSTOP);
+                stopped = true;
+            }
+        }
+    }
+    ASSERT_TRUE(stopped) << "the first save never reached step 7";
+    const pid_t fast = ::fork();
+    if (fast == 0) {
+        ReplaceNewsPage(2, second);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(fast, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::kill(slow, SIGCONT);
+    ::waitpid(slow, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // The first save's result: its page 1 and the old pages after it.
+    std::vector<std::string> old = OldLines(lineCount);
+    std::vector<std::string> firstResult = LinesOf(first);
+    firstResult.insert(firstResult.end(), old.begin() + 24, old.end());
+    const std::vector<std::string> result = FileLines("Kelva.txt");
+    EXPECT_TRUE(result == firstResult) << "the news file is a mix of the two saves";
+}
+
+TEST_F(NewsFileTest, AFifoNamedLikeTheCopyIsRefusedAtOnceAndTheNewsFileKept) {
+    const std::string old = CrLfLines(OldLines(48));
+    WriteWholeFile("Kelva.txt", old);
+    ASSERT_EQ(::mkfifo("KELVA1.TXT", 0644), 0);
+    EXPECT_EXIT(
+        {
+            ::alarm(2); // ends a save that would wait on the FIFO
+            ReplaceNewsPage(1, NewPage());
+        },
+        ::testing::ExitedWithCode(5), "^Runtime error 5 at create KELVA1\\.TXT\\.\n$");
+    EXPECT_EQ(ReadWholeFile("Kelva.txt"), old);
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA1.TXT", "Kelva.txt"}));
 }
 
 TEST_F(NewsFileTest, AMissingNewsFileEndsTheSaveWithError2) {

@@ -3,7 +3,10 @@
 #  - a file-size limit that stops the configuration save part-way;
 #  - a file-size limit that stops the first copy of the news rewrite (into KELVA1.TXT);
 #  - a full file system that stops the second copy (back into Kelva.txt);
-#  - SIGKILL at random moments around the configuration save and the news save.
+#  - SIGKILL at random moments around the configuration save and the news save;
+#  - kelva.cfg as a link to /dev/zero and as a FIFO, refused at once with error 5;
+#  - SIGTERM, SIGHUP and SIGINT while the program reads a sparse 20 GB Kelva.txt of NUL
+#    bytes (one endless line), each ending it within a second.
 # Every time kelva.cfg and Kelva.txt hold either their old or their new contents, whole;
 # a failed write ends the program with "Runtime error 101 at X." and exit code 101; and
 # the terminal is left as the shell had it.
@@ -97,7 +100,7 @@ expect_failed_write() { # what
 
 # The hidden temporary files of a safe rewrite; one cut short must not stay behind.
 leftovers() { # folder
-  find "$1" -maxdepth 1 -name '.*.??????' -type f | wc -l
+  find "$1" -maxdepth 1 -name '.*.kelva-new-??????' -type f | wc -l
 }
 
 # --- The new contents: the same sessions with nothing in the way.
@@ -198,5 +201,61 @@ kill_during() { # name, data variant, session function, its window, file to chec
 }
 kill_during kill-config old edit_config "$config_window" kelva.cfg
 kill_during kill-news big edit_news "$news_window" Kelva.txt
+
+# --- A configuration that is no regular file: refused at once with error 5, the terminal
+# as the shell had it, and the device or FIFO left as it is.
+open_config() {
+  send Right
+  wait_for 'System Setup (Filenames etc)'
+  send Enter
+}
+for kind in zero fifo; do
+  what="kelva.cfg as a ${kind/zero/link to /dev/zero}"
+  fresh_folder "special-$kind"
+  rm "$work/special-$kind/kelva.cfg"
+  if [[ $kind == zero ]]; then ln -s /dev/zero "$work/special-$kind/kelva.cfg"
+  else mkfifo "$work/special-$kind/kelva.cfg"; fi
+  start_shell "$work/special-$kind"
+  start_program "$program"
+  open_config
+  wait_for_end 3
+  [[ $ended_code -eq 5 ]] || fail "$what: exit code $ended_code, not 5"
+  expect_run_error 5 "$what"
+  expect_terminal_usable "$what"
+done
+[[ -p $work/special-fifo/kelva.cfg ]] || fail "the FIFO named kelva.cfg was replaced"
+
+# --- An end signal while the program reads a sparse 20 GB news file of NUL bytes (page 1
+# is one endless line): the program ends within a second, with the terminal restored.
+for signal in TERM HUP INT; do
+  what="SIG$signal while reading a 20 GB Kelva.txt"
+  fresh_folder "huge-$signal"
+  rm "$work/huge-$signal/Kelva.txt"
+  truncate -s 20G "$work/huge-$signal/Kelva.txt"
+  start_shell "$work/huge-$signal"
+  start_program "bash -c 'echo \$\$ > pid; exec \"$program\"'"
+  send Right Right
+  wait_for 'Edit the texts for the news-screen(s)'
+  send Enter
+  wait_for '[Question]'
+  type_text 1
+  send Enter
+  # Reading, not yet showing the page.
+  sleep 0.3
+  pid=$(cat "$work/huge-$signal/pid")
+  [[ -r /proc/$pid/io ]] && read_before=$(awk '/^rchar/ {print $2}' "/proc/$pid/io")
+  ! screen | grep -F "$news_window" >/dev/null || fail "$what: the page came up before the signal"
+  sent_ns=$(date +%s%N)
+  kill "-$signal" "$pid"
+  while kill -0 "$pid" 2>/dev/null; do
+    (($(date +%s%N) - sent_ns < 1000000000)) || fail "$what: still running a second later"
+    sleep 0.01
+  done
+  ended_ms=$((($(date +%s%N) - sent_ns) / 1000000))
+  # After SIGINT the shell drops the rest of the command line, as after Ctrl-C.
+  [[ $signal == INT ]] || wait_for_end 5
+  expect_terminal_usable "$what"
+  echo "fault_setup: $what: ended $ended_ms ms after the signal, $((${read_before:-0} / 1048576)) MiB read by then"
+done
 
 echo "fault_setup: every save cut short left whole files and a usable terminal"

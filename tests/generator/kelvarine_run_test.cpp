@@ -211,6 +211,84 @@ TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbers) {
     }
 }
 
+// A screen path that names a data file, or both paths one file, ends the run before any
+// screen is written; the data files stay as they were.
+TEST_F(KelvarineRunTest, ADataFileIsNoScreenFile) {
+    std::filesystem::create_directory("sub");
+    struct Case {
+        const char* what;
+        std::string ansiPath;
+        std::string plainPath;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ANSI file is the news file", "Kelva.txt", "news.asc",
+         "create Kelva.txt, which is the news file"},
+        {"plain file is the news file by another path", "news.ans", "sub/../Kelva.txt",
+         "create sub/../Kelva.txt, which is the news file"},
+        {"plain file is the configuration", "news.ans", "sub/../kelva.cfg",
+         "create sub/../kelva.cfg, which is the configuration file"},
+        {"both paths one file", "news.ans", "./news.ans",
+         "create ./news.ans, which is the ANSI screen file"},
+        {"both paths one new file", "sub/new.ans", "sub/../sub/new.ans",
+         "create sub/../sub/new.ans, which is the ANSI screen file"},
+    };
+    const std::string news = NewsOf({"One", "Two"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderNames(work))
+            if (name != "sub") std::filesystem::remove(name);
+        WriteWholeFile("Kelva.txt", news);
+        WriteWholeFile("news.ans", "old");
+        WriteConfig("kelva.cfg", "R", c.ansiPath, c.plainPath);
+        const std::string config = ReadWholeFile("kelva.cfg");
+        const testing::ProgramRun run = RunKelvarine(work);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 5 at " + c.message + ".\n");
+        EXPECT_EQ(ReadWholeFile("Kelva.txt"), news);
+        EXPECT_EQ(ReadWholeFile("kelva.cfg"), config);
+        EXPECT_EQ(ReadWholeFile("news.ans"), "old");
+        EXPECT_EQ(FolderNames(work),
+                  (std::vector<std::string>{"Kelva.txt", "kelva.cfg", "news.ans", "sub"}));
+    }
+}
+
+TEST_F(KelvarineRunTest, ControlBytesOfAScreenPathAreShownEscapedInTheErrorLine) {
+    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+    WriteConfig("kelva.cfg", "R",
+                "no\x1b]0;title\x07"
+                "dir\nx/news.ans",
+                "news.asc");
+    const testing::ProgramRun run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.standardError,
+              PlainBanner() +
+                  "Runtime error 3 at create no\\x1b]0;title\\x07dir\\x0ax/news.ans.\n");
+}
+
+TEST_F(KelvarineRunTest, AFailedRunLeavesTheOldScreensWhole) {
+    WriteWholeFile("Kelva.txt", NewsOf({"One", "Two", "Three"}));
+    WriteWholeFile("news.ans", "old ANSI");
+    WriteWholeFile("news.asc", "old plain");
+    // The plain file's folder is gone by the time it is written: a plain file in a folder
+    // that is a file.
+    WriteWholeFile("file", "");
+    WriteConfig("kelva.cfg", "R", "news.ans", "file/news.asc");
+    const testing::ProgramRun run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old ANSI");
+    EXPECT_EQ(FolderNames(work),
+              (std::vector<std::string>{"Kelva.txt", "file", "kelva.cfg", "news.ans", "news.asc"}));
+
+    // A good run puts both in place, whole.
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    EXPECT_EQ(RunKelvarine(work).exitCode, 0);
+    EXPECT_EQ(Count(ReadWholeFile("news.ans"), "\x1b[?7h"), 3u);
+    EXPECT_EQ(Count(ReadWholeFile("news.asc"), "\x05\xda["), 3u);
+    EXPECT_EQ(FolderNames(work),
+              (std::vector<std::string>{"Kelva.txt", "file", "kelva.cfg", "news.ans", "news.asc"}));
+}
+
 struct StopCase {
     const char* what;
     std::string news;
