@@ -14,6 +14,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,6 +73,14 @@ static void ConfigLine(const char* text, int n, char* line, size_t size) {
     line[len] = 0;
 }
 
+static void ScanFolder(void) {
+    DIR* dir = opendir(".");
+    if (!dir) Die(".");
+    while (readdir(dir)) {
+    }
+    closedir(dir);
+}
+
 /* A fixed name looked up as the file layer does: the lower-case name, else a case-blind
  * match in the folder. */
 static void Lookup(const char* name) {
@@ -87,9 +98,51 @@ static void Lookup(const char* name) {
     closedir(dir);
 }
 
-/* The generator: reads the configuration and the news file; creates both screen files
- * at the first page and appends to them after; each page opens both, writes the ANSI
- * page and closes it, writes the plain page and closes it; then the fixed 100 ms pause. */
+/* A temporary file beside `target`, ours by its name and locked while it lives. */
+static int CreateTemporary(const char* target, char* name, size_t size) {
+    struct stat st;
+    if (lstat(target, &st) == 0) /* an old target must take writing, as it would in place */
+        Close(Open(target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW));
+    const int folder = Open(".", O_RDONLY | O_DIRECTORY); /* the folder's own flags */
+    int flags = 0;
+    ioctl(folder, FS_IOC_GETFLAGS, &flags);
+    Close(folder);
+    ScanFolder(); /* for stale temporary files of ours */
+    snprintf(name, size, ".%s.kelva-new-XXXXXX", target);
+    const int fd = mkostemp(name, O_CLOEXEC);
+    if (fd < 0) Die("mkostemp");
+    if (flock(fd, LOCK_EX) != 0) Die("flock");
+    if (fstat(fd, &st) != 0 || lstat(name, &st) != 0) Die("stat");
+    return fd;
+}
+
+/* The temporary file synced, given its mode and renamed over the target, and the
+ * folder synced after the rename. */
+static void PutInPlace(int fd, const char* name, const char* target) {
+    if (rename(name, target) != 0) Die("rename");
+    const int folder = Open(".", O_RDONLY | O_DIRECTORY);
+    if (fsync(folder) != 0) Die("fsync folder");
+    Close(folder);
+    Close(fd);
+}
+
+static void Sync(int fd) {
+    if (fsync(fd) != 0) Die("fsync");
+    if (fchmod(fd, 0644) != 0) Die("fchmod");
+}
+
+/* One part of a temporary file: opened for appending, checked to be the same file. */
+static int OpenPart(const char* name, int whole) {
+    struct stat st;
+    const int fd = Open(name, O_WRONLY | O_APPEND | O_NOFOLLOW);
+    if (fstat(whole, &st) != 0 || fstat(fd, &st) != 0) Die("fstat");
+    return fd;
+}
+
+/* The generator: reads the configuration and the news file; each screen file is written
+ * into a temporary file beside it, which every page opens for appending and closes
+ * again (the ANSI page, then the plain page); at the end both are synced, then renamed
+ * into place; then the fixed 100 ms pause. */
 static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     static const char banner[] = "Creating Output-Screens\nReady !!\n";
     Write(2, banner, sizeof banner - 1);
@@ -108,6 +161,16 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     Lookup("Kelva.txt");
     const int news = Open("Kelva.txt", O_RDONLY);
     if (fstat(news, &st) != 0) Die("fstat");
+    /* Neither screen path names a data file. */
+    for (int i = 0; i < 2; ++i) {
+        stat("kelva.cfg", &st);
+        stat(i == 0 ? ansiPath : plainPath, &st);
+        stat("Kelva.txt", &st);
+        stat(i == 0 ? ansiPath : plainPath, &st);
+    }
+    char ansiTemp[300], plainTemp[300];
+    const int ansiWhole = CreateTemporary(ansiPath, ansiTemp, sizeof ansiTemp);
+    const int plainWhole = CreateTemporary(plainPath, plainTemp, sizeof plainTemp);
     char* ansi = malloc(ansiBytes);
     char* plain = malloc(plainBytes);
     if (!ansi || !plain) Die("malloc");
@@ -115,24 +178,27 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     memset(plain, 'p', plainBytes);
     ReadThrough(news, -1);
     for (int page = 0; page < pages; ++page) {
-        const int flags = O_WRONLY | (page == 0 ? O_CREAT | O_TRUNC : O_APPEND);
-        const int a = Open(ansiPath, flags);
-        const int p = Open(plainPath, flags);
+        const int a = OpenPart(ansiTemp, ansiWhole);
+        const int p = OpenPart(plainTemp, plainWhole);
         Write(a, ansi, ansiBytes);
         Close(a);
         Write(p, plain, plainBytes);
         Close(p);
     }
     Close(news);
+    Sync(ansiWhole);
+    Sync(plainWhole);
+    PutInPlace(ansiWhole, ansiTemp, ansiPath);
+    PutInPlace(plainWhole, plainTemp, plainPath);
     const struct timespec pause = {0, 100 * 1000 * 1000};
     nanosleep(&pause, NULL);
     return 0;
 }
 
 /* A news page save as the news editor makes it: page 1 read when the editor opens; at
- * its end the news file copied into KELVA1.TXT with the page in place, then KELVA1.TXT
- * copied into a temporary file beside the news file, which is synced, given the old
- * file's mode, renamed over it, and the folder synced. */
+ * its end the news file copied into a temporary file that becomes KELVA1.TXT (synced,
+ * renamed, the folder synced), then KELVA1.TXT copied into a temporary file that becomes
+ * the news file in the same way. */
 static int Save(void) {
     struct stat st;
     Lookup("Kelva.txt");
@@ -145,31 +211,29 @@ static int Save(void) {
     news = Open("Kelva.txt", O_RDONLY);
     if (fstat(news, &st) != 0) Die("fstat");
     Lookup("KELVA1.TXT");
-    int temp = Open("kelva1.txt", O_WRONLY | O_CREAT | O_TRUNC);
-    ReadThrough(news, temp);
+    lstat("kelva1.txt", &st);
+    char copyTemp[300];
+    int copyWhole = CreateTemporary("kelva1.txt", copyTemp, sizeof copyTemp);
+    int part = OpenPart(copyTemp, copyWhole);
+    ReadThrough(news, part);
     Close(news);
-    Close(temp);
-
-    Lookup("kelva1.txt");
-    temp = Open("kelva1.txt", O_RDONLY);
-    if (fstat(temp, &st) != 0) Die("fstat");
-    Lookup("Kelva.txt");
-    if (lstat("Kelva.txt", &st) != 0) Die("Kelva.txt");
-    const int probe = Open("Kelva.txt", O_WRONLY);
-    if (fstat(probe, &st) != 0) Die("fstat");
-    Close(probe);
-    char name[] = ".Kelva.txt.XXXXXX";
-    const int out = mkostemp(name, O_CLOEXEC);
-    if (out < 0) Die("mkostemp");
-    ReadThrough(temp, out);
-    Close(temp);
-    if (fsync(out) != 0) Die("fsync");
-    if (fchmod(out, st.st_mode & 07777) != 0) Die("fchmod");
-    Close(out);
-    if (rename(name, "Kelva.txt") != 0) Die("rename");
-    const int folder = Open(".", O_RDONLY | O_DIRECTORY);
+    Close(part);
+    Sync(copyWhole);
+    if (rename(copyTemp, "kelva1.txt") != 0) Die("rename");
+    int folder = Open(".", O_RDONLY | O_DIRECTORY);
     if (fsync(folder) != 0) Die("fsync folder");
     Close(folder);
+    if (lseek(copyWhole, 0, SEEK_SET) != 0) Die("lseek");
+
+    Lookup("Kelva.txt");
+    char newsTemp[300];
+    const int newsWhole = CreateTemporary("Kelva.txt", newsTemp, sizeof newsTemp);
+    part = OpenPart(newsTemp, newsWhole);
+    ReadThrough(copyWhole, part);
+    Close(copyWhole);
+    Close(part);
+    Sync(newsWhole);
+    PutInPlace(newsWhole, newsTemp, "Kelva.txt");
     return 0;
 }
 
