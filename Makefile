@@ -1,27 +1,36 @@
-# The two entry points: `make run` and `make test`.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# The two entry points: `make run` and `make test`. Each installs what its purpose needs
+# (scripts/deps.sh) and no more.
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+BENCH_BUILD ?= build-bench
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan run test test-plain test-asan bench fuzz install clean
+.PHONY: all programs build build-asan run test test-plain test-asan bench fuzz package install clean
 
-all: build
+all: programs
 
-deps:
-	@bash scripts/deps.sh
-
-build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# The programs alone (the generator, the setup program and the viewer): no test
+# dependency is looked up.
+programs:
+	@bash scripts/deps.sh run
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DKELVA_SANITIZE=ON -DKELVA_BENCH=OFF $(CMAKE_FLAGS)
+# The programs and the test suites.
+build:
+	@bash scripts/deps.sh test
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan:
+	@bash scripts/deps.sh test
+	cmake -S . -B $(ASAN_BUILD) -DBUILD_TESTING=ON -DKELVA_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Builds the programs, runs the generator on the bundled example in a scratch folder
 # and shows the ANSI screen it wrote.
-run: build
+run: programs
 	@bash scripts/demo.sh $(BUILD)/bin
 
 test-plain: build
@@ -32,14 +41,24 @@ test-asan: build-asan
 
 test: test-plain test-asan
 
-bench: build
-	@bash bench/run.sh $(BUILD)
+# The benchmarks in a release build of their own, without the tests.
+bench:
+	@bash scripts/deps.sh bench
+	cmake -S . -B $(BENCH_BUILD) -DBUILD_TESTING=OFF -DKELVA_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@bash bench/run.sh $(BENCH_BUILD)
 
-fuzz: deps
+fuzz:
+	@bash scripts/deps.sh fuzz
 	@bash fuzz/run.sh
 
-install: build
+# kelvarine_VERSION_ARCH.deb and kelvarine-view_VERSION_ARCH.deb in $(BUILD).
+package: programs
+	@bash scripts/deps.sh package
+	cd $(BUILD) && cpack
+
+install: programs
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) build-fuzz

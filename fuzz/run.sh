@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 [[ $build = /* ]] || build="$root/$build" # the targets move into a scratch folder of their own
 mkdir -p "$build"
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKELVA_FUZZ=ON -DKELVA_TESTS=OFF \
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DKELVA_FUZZ=ON -DBUILD_TESTING=OFF \
   -DKELVA_BENCH=OFF >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_targets
 

@@ -1,10 +1,49 @@
 #!/usr/bin/env bash
-# Checks the build dependencies and installs the missing ones. On Debian and Ubuntu it
-# uses apt-get (as root, or through sudo); elsewhere it prints what to install.
+# Checks the packages that a purpose needs and installs the missing ones:
+#   bash scripts/deps.sh PURPOSE...    (run, test, bench, fuzz, package; run by default)
+# `run` is what building and running the programs needs; every other purpose adds its
+# own to it. On Debian and Ubuntu it uses apt-get (as root, or through sudo); elsewhere
+# it prints what to install. `--list` prints the packages of the purposes and stops.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libansilove-dev libpng-dev tmux strace clang libclang-rt-dev)
+declare -A needs=(
+  # The compiler and build tools, ncursesw, and the picture library of the viewer.
+  [run]="cmake make g++ pkg-config libncurses-dev libansilove-dev"
+  # GoogleTest, tmux for the terminal and end-to-end tests, libpng to read the viewer's
+  # pictures back, mandoc to lint the manual pages, dpkg-dev and file for the package test.
+  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc dpkg-dev file"
+  # Google Benchmark, tmux for the idle benchmark, strace for the file-call counts.
+  [bench]="libbenchmark-dev tmux strace"
+  # clang and its sanitizer and libFuzzer runtimes.
+  [fuzz]="clang libclang-rt-dev"
+  # dpkg-shlibdeps and what it calls, for the packages' dependencies.
+  [package]="dpkg-dev file"
+)
+
+list=false
+purposes=()
+for word in "$@"; do
+  case $word in
+    --list) list=true ;;
+    run | test | bench | fuzz | package) purposes+=("$word") ;;
+    *)
+      echo "deps.sh: unknown purpose '$word' (run, test, bench, fuzz, package)" >&2
+      exit 1
+      ;;
+  esac
+done
+[[ ${#purposes[@]} -eq 0 ]] && purposes=(run)
+
+packages=(${needs[run]})
+for purpose in "${purposes[@]}"; do
+  for p in ${needs[$purpose]}; do
+    [[ " ${packages[*]} " == *" $p "* ]] || packages+=("$p")
+  done
+done
+if $list; then
+  echo "${packages[*]}"
+  exit 0
+fi
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then
