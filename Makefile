@@ -14,18 +14,18 @@ all: programs
 # dependency is looked up.
 programs:
 	@bash scripts/deps.sh run
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=OFF -DKELVA_BENCH=OFF -DKELVA_FUZZ=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The programs and the test suites.
 build:
 	@bash scripts/deps.sh test
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON -DKELVA_BENCH=OFF -DKELVA_FUZZ=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:
 	@bash scripts/deps.sh test
-	cmake -S . -B $(ASAN_BUILD) -DBUILD_TESTING=ON -DKELVA_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -DBUILD_TESTING=ON -DKELVA_SANITIZE=ON -DKELVA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Builds the programs, runs the generator on the bundled example in a scratch folder
