@@ -31,7 +31,7 @@ void WriteBanner() {
     WriteIn(Yellow, "Kelvarine 1.00");
     WriteIn(LightBlue, "]" + Rule(18) + "[");
     WriteIn(Yellow, std::string(ConsoleNotice));
-    WriteIn(LightBlue, "]" + Rule(4));
+    WriteIn(LightBlue, std::string("]").append(Rule(4)));
     WriteIn(White, Rule(1));
     GenWriteLine("");
     GenWriteLine("");

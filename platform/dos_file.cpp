@@ -234,12 +234,21 @@ bool IsTemporaryOf(const char* entry, const std::string& prefix) {
            std::strlen(entry) == prefix.size() + TempRandomLength;
 }
 
+// The start of the names of a target's temporary files: hidden, the target's name, our tag.
+// (Built by appending: GCC 12 misreads "." + std::string as an overlapping copy.)
+std::string TempPrefix(const std::string& target) {
+    std::string prefix = ".";
+    prefix += BaseOf(target);
+    prefix += TempTag;
+    return prefix;
+}
+
 // Left-over temporary files of the same target (a run killed while it wrote them): ours
 // by their name and owner, and dead when their lock can be taken. A live one, still
 // locked by its writer, stays.
 void RemoveLeftovers(const std::string& target) {
     const std::string folder = FolderOf(target);
-    const std::string prefix = "." + BaseOf(target) + TempTag;
+    const std::string prefix = TempPrefix(target);
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     std::vector<std::string> found;
@@ -263,7 +272,7 @@ void RemoveLeftovers(const std::string& target) {
 // A temporary file beside the target, locked, and still under its name once locked (a
 // cleaner may have taken it in between). False when the folder takes no new file.
 bool MakeTemporary(Replacement& r) {
-    const std::string prefix = "." + BaseOf(r.target) + TempTag;
+    const std::string prefix = TempPrefix(r.target);
     for (;;) {
         std::string temp = Beside(r.target, prefix + std::string(TempRandomLength, 'X'));
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

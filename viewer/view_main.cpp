@@ -60,7 +60,12 @@ constexpr ProgramAbout About = {
     "  100  a read failed\n"
     "  101  a write failed (for example a full disk)\n"
     "\n"
-    "Manual: man kelvarineview\n",
+    "Environment:\n"
+    "  TERM      the terminal's type when playing; it must be able to move the cursor\n"
+    "            and clear\n"
+    "  NO_COLOR  set and not empty: the monochrome screen\n"
+    "\n"
+    "Manual: man kelvarineview; the files: man 5 kelvarine\n",
 };
 
 bool ParseSpeed(const std::string& text, long& speed) {
