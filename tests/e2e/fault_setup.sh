@@ -19,6 +19,7 @@ src=$(cd "${2:?source folder}" && pwd)
 kill_rounds=${3:-${FAULT_KILL_ROUNDS:-8}}
 source "$src/tests/e2e/lib/tmux_session.sh"
 source "$src/tests/e2e/lib/faults.sh"
+source "$src/tests/e2e/lib/setup_menu.sh"
 program="$bin/kelvarineconfig"
 
 # --- The data files before the saves.
@@ -59,11 +60,7 @@ edit_config() {
 news_window='[News Message Editor]'
 edit_news() {
   send Right Right
-  wait_for 'Edit the texts for the news-screen(s)'
-  send Enter
-  wait_for '[Question]'
-  type_text 1
-  send Enter
+  open_news_page 1
   wait_for '[News Message Editor]'
   type_text 12
   send Enter
@@ -235,11 +232,7 @@ for signal in TERM HUP INT; do
   start_shell "$work/huge-$signal"
   start_program "bash -c 'echo \$\$ > pid; exec \"$program\"'"
   send Right Right
-  wait_for 'Edit the texts for the news-screen(s)'
-  send Enter
-  wait_for '[Question]'
-  type_text 1
-  send Enter
+  open_news_page 1
   # Reading, not yet showing the page.
   sleep 0.3
   pid=$(cat "$work/huge-$signal/pid")

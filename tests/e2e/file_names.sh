@@ -11,6 +11,7 @@ set -euo pipefail
 bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
 source "$src/tests/e2e/lib/tmux_session.sh"
+source "$src/tests/e2e/lib/setup_menu.sh"
 program="$bin/kelvarineconfig"
 
 dir="$work/board"
@@ -56,11 +57,7 @@ expect_untouched Kelva.cfg KELVA.CFG
 
 # --- The news: no kelva.txt, so KELVA.TXT (upper case sorts first) is shown and rewritten.
 send Right
-wait_for 'Edit the texts for the news-screen(s)'
-send Enter
-wait_for '[Question]'
-type_text 1
-send Enter
+open_news_page 1
 wait_for '[News Message Editor]'
 screen | grep -F 'Subject from caps' >/dev/null || fail "the editor does not show KELVA.TXT"
 send Down

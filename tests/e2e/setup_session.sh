@@ -9,6 +9,7 @@ set -euo pipefail
 bin=$(cd "${1:?binary folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
 source "$src/tests/e2e/lib/tmux_session.sh"
+source "$src/tests/e2e/lib/setup_menu.sh"
 capture_options=(-N) # the rows with their blanks, for the checks by column
 
 start_shell "$work" xterm-256color
@@ -60,10 +61,7 @@ cmp -s "$work/kelva.cfg" <(crlf_lines R news.ans news.asc 'Sysop QZABC Name' 'My
 
 # --- The news editor: page 1, date, subject and two body lines; Esc saves.
 send Right
-wait_for 'Edit the texts for the news-screen(s)'
-send Enter
-wait_for '[Question]'
-type_text '1'; send Enter
+open_news_page 1
 wait_for '[News Message Editor]'
 expect_row 4 'Date-Color    : '
 expect_row 21 '10: '

@@ -153,8 +153,8 @@ TEST_P(ProgramCommandLineTest, OnATerminal) {
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    for (const char* program : {"kelvarine", "kelvarineconfig"}) {
-        const std::string name = program;
+    // What all three programs take and refuse alike.
+    const auto addCommon = [&cases](const char* program) {
         cases.push_back({"ShortHelp", program, {"-h"}, Expect::Help, ""});
         cases.push_back({"LongHelp", program, {"--help"}, Expect::Help, ""});
         cases.push_back({"ShortVersion", program, {"-V"}, Expect::Version, ""});
@@ -163,6 +163,9 @@ std::vector<Case> Cases() {
             {"UnknownOption", program, {"--bogus"}, Expect::Refusal, "unknown option '--bogus'"});
         cases.push_back(
             {"UnknownShortOption", program, {"-x"}, Expect::Refusal, "unknown option '-x'"});
+    };
+    for (const char* program : {"kelvarine", "kelvarineconfig"}) {
+        addCommon(program);
         cases.push_back(
             {"StrayWord", program, {"news"}, Expect::Refusal, "unexpected argument 'news'"});
         cases.push_back({"StrayWordAfterDoubleDash",
@@ -172,27 +175,19 @@ std::vector<Case> Cases() {
                          "unexpected argument '-h'"});
     }
     // The viewer takes a FILE, so a word is not refused there.
-    for (const char* program : {"kelvarineview"}) {
-        cases.push_back({"ShortHelp", program, {"-h"}, Expect::Help, ""});
-        cases.push_back({"LongHelp", program, {"--help"}, Expect::Help, ""});
-        cases.push_back({"ShortVersion", program, {"-V"}, Expect::Version, ""});
-        cases.push_back({"LongVersion", program, {"--version"}, Expect::Version, ""});
-        cases.push_back(
-            {"UnknownOption", program, {"--bogus"}, Expect::Refusal, "unknown option '--bogus'"});
-        cases.push_back(
-            {"UnknownShortOption", program, {"-x"}, Expect::Refusal, "unknown option '-x'"});
-        cases.push_back({"TwoFiles",
-                         program,
-                         {"news.ans", "news.asc"},
-                         Expect::Refusal,
-                         "unexpected argument 'news.asc'"});
-        cases.push_back({"HelpAfterAFile", program, {"news.ans", "-h"}, Expect::Help, ""});
-        cases.push_back({"UnknownOptionAfterAFile",
-                         program,
-                         {"news.ans", "--bogus"},
-                         Expect::Refusal,
-                         "unknown option '--bogus'"});
-    }
+    const char* viewer = "kelvarineview";
+    addCommon(viewer);
+    cases.push_back({"TwoFiles",
+                     viewer,
+                     {"news.ans", "news.asc"},
+                     Expect::Refusal,
+                     "unexpected argument 'news.asc'"});
+    cases.push_back({"HelpAfterAFile", viewer, {"news.ans", "-h"}, Expect::Help, ""});
+    cases.push_back({"UnknownOptionAfterAFile",
+                     viewer,
+                     {"news.ans", "--bogus"},
+                     Expect::Refusal,
+                     "unknown option '--bogus'"});
     return cases;
 }
 
