@@ -30,12 +30,12 @@ bool InColorTable(const std::string& code) {
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
-// The length of a current colour sequence: nothing until a code in the table has
-// matched, then ten bytes whichever colour it is.
+// The length of the date's and the subject's current colour sequence: nothing until a
+// code in the table has matched, then ten bytes whichever colour it is. A body line
+// always has one, black on the box's grey until a code has matched.
 struct SequenceLengths {
     std::size_t date = 0;
     std::size_t subject = 0;
-    std::size_t line = 0;
 };
 
 std::size_t BodyCursorLength(int k) {
@@ -54,9 +54,8 @@ PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, const std::
     std::size_t ansiBody = 0;
     std::size_t plainBody = 0;
     for (int k = 1; k <= 10; ++k) {
-        if (InColorTable(page[2 + 2 * k])) sequences.line = SequenceLength;
         const std::size_t text = page[3 + 2 * k].size();
-        ansiBody += BodyCursorLength(k) + sequences.line + text + LineEnd;
+        ansiBody += BodyCursorLength(k) + SequenceLength + text + LineEnd;
         plainBody += BodyCursorLength(k) + text + LineEnd;
     }
     if (InColorTable(page[0])) sequences.date = SequenceLength;
