@@ -32,11 +32,46 @@ if(kelva_man_outputs)
   add_custom_target(kelva_man_pages ALL DEPENDS ${kelva_man_outputs})
 endif()
 
+# Each package's copyright file (the licence, in Debian's copyright format) and its
+# changelog, in its own documentation folder, as Debian's packages have them.
+set(KELVA_PACKAGE_CONTACT "the Kelvarine team <maintainers@kelvarine.invalid>" CACHE STRING
+    "The packages' maintainer: a name and an address in angle brackets")
+set(kelva_debian_dir ${CMAKE_BINARY_DIR}/debian)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE kelva_licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" kelva_copyright_line "${kelva_licence}")
+set(kelva_copyright "${CMAKE_MATCH_1}")
+# The licence's terms, from the paragraph after the title and the copyright line.
+string(FIND "${kelva_licence}" "Permission" kelva_terms_start)
+string(SUBSTRING "${kelva_licence}" ${kelva_terms_start} -1 kelva_licence)
+string(REGEX REPLACE "\n+$" "" kelva_licence "${kelva_licence}")
+string(REGEX REPLACE "\n\n" "\n.\n" kelva_licence "${kelva_licence}")
+string(REGEX REPLACE "\n" "\n " kelva_licence "${kelva_licence}")
+file(WRITE ${kelva_debian_dir}/copyright
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: ${PROJECT_NAME}\n\n"
+  "Files: *\n"
+  "Copyright: ${kelva_copyright}\n"
+  "License: Expat\n"
+  " ${kelva_licence}\n")
+set(kelva_changelog ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+if(KELVA_GZIP)
+  add_custom_command(OUTPUT ${kelva_debian_dir}/changelog.gz
+    COMMAND ${KELVA_GZIP} -9 -n -c ${kelva_changelog} > ${kelva_debian_dir}/changelog.gz
+    DEPENDS ${kelva_changelog} VERBATIM)
+  add_custom_target(kelva_changelog ALL DEPENDS ${kelva_debian_dir}/changelog.gz)
+  set(kelva_changelog ${kelva_debian_dir}/changelog.gz)
+endif()
+install(FILES ${kelva_debian_dir}/copyright ${kelva_changelog}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
+if(TARGET kelvarineview)
+  install(FILES ${kelva_debian_dir}/copyright ${kelva_changelog}
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvarine-view COMPONENT view)
+endif()
+
 # The documents, with the example files a sysop starts from.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         COMPONENT main)
 
@@ -46,7 +81,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelvarine)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Kelvarine team")
-set(CPACK_PACKAGE_CONTACT "the Kelvarine team")
+set(CPACK_PACKAGE_CONTACT "${KELVA_PACKAGE_CONTACT}")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -60,10 +95,10 @@ set(CPACK_DEBIAN_MAIN_PACKAGE_NAME kelvarine)
 set(CPACK_DEBIAN_MAIN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_MAIN_DESCRIPTION
   "news bulletins for a bulletin board system
-The sysop types up to ten pages of news in kelvarineconfig, a windowed, menu-driven
-text-mode program; kelvarine, run from the board's nightly event, turns them into the
-two screen files the board shows its callers: one with ANSI colours and cursor moves,
-and a plain-text companion.")
+The sysop types up to ten pages of news in kelvarineconfig, a windowed,
+menu-driven text-mode program; kelvarine, run from the board's nightly event,
+turns them into the two screen files the board shows its callers: one with
+ANSI colours and cursor moves, and a plain-text companion.")
 
 if(TARGET kelvarineview)
   list(APPEND CPACK_COMPONENTS_ALL view)
@@ -72,8 +107,8 @@ if(TARGET kelvarineview)
   set(CPACK_COMPONENT_VIEW_DEPENDS main)
   set(CPACK_DEBIAN_VIEW_DESCRIPTION
     "viewer for the screen files of kelvarine
-kelvarineview plays a screen file on the terminal as the board shows it to a caller,
-and makes pictures (PNG) of its pages.")
+kelvarineview plays a screen file on the terminal as the board shows it to a
+caller, and makes pictures (PNG or UTF-8 text) of its pages.")
   # The viewer loads the picture library only when it makes pictures, so no binary
   # links it and dpkg-shlibdeps cannot see it: the package that holds it is named here.
   if(ANSILOVE_LIBRARY)

@@ -47,8 +47,21 @@ check_package() { # package file, package name
   # From dpkg-shlibdeps: every binary needs the C library.
   grep -Eq '(^|, )libc6( |,|$)' <<<"$(field "$deb" Depends)" ||
     fail "$name: Depends has no libc6 (shlibdeps not run?): $(field "$deb" Depends)"
+  # As Debian's tools expect: a maintainer with an address, description lines that fit
+  # a terminal, and a copyright file and changelog in the package's own folder.
+  grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(field "$deb" Maintainer)" ||
+    fail "$name: Maintainer is not 'name <address>': $(field "$deb" Maintainer)"
+  local long
+  long=$(awk 'length > 80' <<<"$description")
+  [[ -z $long ]] || fail "$name: description lines over 80 characters: $long"
   mkdir -p "$work/root-$name"
   dpkg-deb -x "$deb" "$work/root-$name" || fail "$name: dpkg-deb -x failed"
+  local doc="$work/root-$name/usr/share/doc/$name"
+  grep -q '^License: Expat$' "$doc/copyright" 2>/dev/null ||
+    fail "$name: no copyright file with the licence in /usr/share/doc/$name"
+  grep -Fq 'Permission is hereby granted' "$doc/copyright" || fail "$name: the copyright file lacks the licence's terms"
+  [[ $(gzip -dc "$doc/changelog.gz" 2>/dev/null | head -1) == "kelvarine ($version) "* ]] ||
+    fail "$name: no changelog.gz for version $version in /usr/share/doc/$name"
 }
 
 # Installed files of a package, one per line, as dpkg lists them.
@@ -95,7 +108,8 @@ if [[ $with_viewer == yes ]]; then
   if [[ -e $src/docs/man/kelvarineview.1 ]]; then
     [[ -f $root/usr/share/man/man1/kelvarineview.1.gz ]] || fail "kelvarine-view: no manual page"
   fi
-  others=$(files_of "$view_deb" | grep -Ev '^/usr/bin/kelvarineview$|^/usr/share/man/man1/kelvarineview\.1\.gz$' || true)
+  others=$(files_of "$view_deb" |
+    grep -Ev '^/usr/bin/kelvarineview$|^/usr/share/man/man1/kelvarineview\.1\.gz$|^/usr/share/doc/kelvarine-view/(copyright|changelog\.gz)$' || true)
   [[ -z $others ]] || fail "kelvarine-view: holds more than the viewer: $others"
   depends=$(field "$view_deb" Depends)
   grep -Fq "kelvarine (= $version)" <<<"$depends" || fail "kelvarine-view: does not depend on kelvarine: $depends"

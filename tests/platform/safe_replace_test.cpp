@@ -144,8 +144,10 @@ TEST_F(SafeReplaceTest, AHardLinkStaysOneFileWithTwoNames) {
 TEST_F(SafeReplaceTest, ALinkToAFileInAnotherFolderStaysAndItsTargetKeepsItsOwner) {
     std::filesystem::create_directory(root / "elsewhere");
     WriteWholeFile(root / "elsewhere" / "news.txt", "old");
-    ::chmod((root / "elsewhere" / "news.txt").c_str(), 0600);
-    if (::geteuid() == 0) ::chown((root / "elsewhere" / "news.txt").c_str(), BoardUser, BoardGroup);
+    ASSERT_EQ(::chmod((root / "elsewhere" / "news.txt").c_str(), 0600), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((root / "elsewhere" / "news.txt").c_str(), BoardUser, BoardGroup), 0);
+    }
     const struct stat before = StatOf(root / "elsewhere" / "news.txt");
     std::filesystem::create_symlink(root / "elsewhere" / "news.txt", "Kelva.txt");
     Save("Kelva.txt", "new");
