@@ -16,15 +16,15 @@ constexpr int HelpCode = 'h';
 constexpr int VersionCode = 'V';
 constexpr int FirstSpecCode = 256;
 
-int CodeOf(const OptionSpec& spec, std::size_t index) {
-    return spec.shortName != 0 ? static_cast<unsigned char>(spec.shortName)
+int CodeOf(const OptionDef& def, std::size_t index) {
+    return def.shortName != 0 ? static_cast<unsigned char>(def.shortName)
                                : FirstSpecCode + static_cast<int>(index);
 }
 
-const OptionSpec* SpecOfCode(std::span<const OptionSpec> specs, int code) {
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        if (CodeOf(specs[i], i) == code) {
-            return &specs[i];
+const OptionDef* DefOfCode(std::span<const OptionDef> defs, int code) {
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        if (CodeOf(defs[i], i) == code) {
+            return &defs[i];
         }
     }
     return nullptr;
@@ -65,20 +65,20 @@ const char* ProgramVersion() {
     return KELVA_VERSION;
 }
 
-CommandLine ParseCommandLine(int argc, char* const argv[], std::span<const OptionSpec> specs) {
+CommandLine ParseCommandLine(int argc, char* const argv[], std::span<const OptionDef> defs) {
     // "-": words come back in order as code 1; ":": no messages of getopt's own, and a
     // missing value is told apart from an unknown option.
     std::string shortOptions = "-:hV";
     std::vector<option> longOptions = {{"help", no_argument, nullptr, HelpCode},
                                        {"version", no_argument, nullptr, VersionCode}};
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const OptionSpec& spec = specs[i];
-        if (spec.shortName != 0) {
-            shortOptions += spec.shortName;
-            if (spec.takesValue) shortOptions += ':';
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const OptionDef& def = defs[i];
+        if (def.shortName != 0) {
+            shortOptions += def.shortName;
+            if (def.takesValue) shortOptions += ':';
         }
-        longOptions.push_back({spec.longName, spec.takesValue ? required_argument : no_argument,
-                               nullptr, CodeOf(spec, i)});
+        longOptions.push_back({def.longName, def.takesValue ? required_argument : no_argument,
+                               nullptr, CodeOf(def, i)});
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -121,8 +121,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[], std::span<const Optio
                 line.culprit = std::string("-") + static_cast<char>(optopt);
             }
             break;
-        } else if (const OptionSpec* spec = SpecOfCode(specs, code)) {
-            line.options.push_back({spec, spec->takesValue && optarg != nullptr ? optarg : ""});
+        } else if (const OptionDef* def = DefOfCode(defs, code)) {
+            line.options.push_back({def, def->takesValue && optarg != nullptr ? optarg : ""});
         }
     }
     opterr = savedOpterr;

@@ -20,14 +20,14 @@ struct ProgramAbout {
 const char* ProgramVersion();
 
 // One option of a program besides -h and -V. `shortName` 0: long form only.
-struct OptionSpec {
+struct OptionDef {
     const char* longName;
     char shortName = 0;
     bool takesValue = false;
 };
 
 struct GivenOption {
-    const OptionSpec* spec = nullptr;
+    const OptionDef* def = nullptr;
     std::string value;
 };
 
@@ -46,7 +46,7 @@ struct CommandLine {
 // options, "--name=value" or "--name value", "-x value" or "-xvalue", clustered short
 // options, unique prefixes of long names. Parsing stops at the first fault, or at help
 // or version.
-CommandLine ParseCommandLine(int argc, char* const argv[], std::span<const OptionSpec> options);
+CommandLine ParseCommandLine(int argc, char* const argv[], std::span<const OptionDef> options);
 
 // Prints the help or the version on standard output; gives the exit code (0, or 1 when
 // standard output cannot be written).

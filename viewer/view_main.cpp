@@ -80,7 +80,7 @@ bool ParseSpeed(const std::string& text, long& speed) {
     return true;
 }
 
-const OptionSpec Options[] = {
+const OptionDef Options[] = {
     {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true},
 };
 
@@ -193,7 +193,7 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
     if (line.help || line.version || !line.fault.empty()) return result;
     ViewOptions& o = result.options;
     for (const GivenOption& given : line.options) {
-        const std::string name = given.spec->longName;
+        const std::string name = given.def->longName;
         if (name == "plain") o.plain = true;
         if (name == "text") o.text = true;
         if (name == "fast") o.fast = true;

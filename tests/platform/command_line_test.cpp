@@ -10,7 +10,7 @@ namespace kelva {
 namespace {
 
 // A program with options of every kind, as a player of screen files has them.
-const std::array<OptionSpec, 5> Options = {{
+const std::array<OptionDef, 5> Options = {{
     {"plain"},
     {"fast", 'f'},
     {"speed", 's', true},
@@ -33,7 +33,7 @@ CommandLine Parse(std::vector<std::string> words) {
 std::vector<std::string> Given(const CommandLine& line) {
     std::vector<std::string> given;
     for (const GivenOption& option : line.options) {
-        given.push_back(std::string(option.spec->longName) + "=" + option.value);
+        given.push_back(std::string(option.def->longName) + "=" + option.value);
     }
     return given;
 }
