@@ -18,7 +18,7 @@ constexpr int FirstSpecCode = 256;
 
 int CodeOf(const OptionDef& def, std::size_t index) {
     return def.shortName != 0 ? static_cast<unsigned char>(def.shortName)
-                               : FirstSpecCode + static_cast<int>(index);
+                              : FirstSpecCode + static_cast<int>(index);
 }
 
 const OptionDef* DefOfCode(std::span<const OptionDef> defs, int code) {

@@ -16,7 +16,9 @@ constexpr std::uint8_t EditColors = MakeAttr(Red, LightGray);
 
 void WriteWindowTitle(int column, int row, std::string_view title) {
     WriteAt(column, row, LightCyan, Black,
-            std::string("[").append(Replicate(static_cast<std::uint8_t>(title.size()), ' ')).append("]"));
+            std::string("[")
+                .append(Replicate(static_cast<std::uint8_t>(title.size()), ' '))
+                .append("]"));
     WriteAt(column + 1, row, Yellow, Black, title);
 }
 
