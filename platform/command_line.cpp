@@ -14,11 +14,11 @@ namespace {
 // letter.
 constexpr int HelpCode = 'h';
 constexpr int VersionCode = 'V';
-constexpr int FirstSpecCode = 256;
+constexpr int FirstLongOnlyCode = 256;
 
 int CodeOf(const OptionDef& def, std::size_t index) {
     return def.shortName != 0 ? static_cast<unsigned char>(def.shortName)
-                              : FirstSpecCode + static_cast<int>(index);
+                              : FirstLongOnlyCode + static_cast<int>(index);
 }
 
 const OptionDef* DefOfCode(std::span<const OptionDef> defs, int code) {
