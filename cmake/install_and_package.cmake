@@ -3,11 +3,27 @@
 # the documents) and `view` (the viewer and its manual page), so that a board that wants
 # no pictures does not pull in the picture library.
 
-# The manual pages of docs/man, compressed as Debian installs them. The viewer's page
-# goes with the viewer.
+# A file compressed as Debian installs its documents (gzip -9 -n) into OUTDIR, built with
+# the programs; where gzip is missing, the file as it is. VAR gets the path to install.
 find_program(KELVA_GZIP gzip)
+set(kelva_gzipped "")
+function(kelva_gzip source outdir var)
+  if(NOT KELVA_GZIP)
+    set(${var} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name ${source} NAME)
+  set(out ${outdir}/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${outdir}
+    COMMAND ${KELVA_GZIP} -9 -n -c ${source} > ${out}
+    DEPENDS ${source} VERBATIM)
+  set(kelva_gzipped ${kelva_gzipped} ${out} PARENT_SCOPE)
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# The manual pages of docs/man. The viewer's page goes with the viewer.
 file(GLOB kelva_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/*.[1-8])
-set(kelva_man_outputs "")
 foreach(page ${kelva_man_pages})
   get_filename_component(name ${page} NAME)
   string(REGEX REPLACE ".*\\.([1-8])$" "\\1" section ${name})
@@ -16,21 +32,9 @@ foreach(page ${kelva_man_pages})
   else()
     set(component main)
   endif()
-  if(KELVA_GZIP)
-    set(out ${CMAKE_BINARY_DIR}/man/${name}.gz)
-    add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${KELVA_GZIP} -9 -n -c ${page} > ${out}
-      DEPENDS ${page} VERBATIM)
-    list(APPEND kelva_man_outputs ${out})
-  else()
-    set(out ${page})
-  endif()
+  kelva_gzip(${page} ${CMAKE_BINARY_DIR}/man out)
   install(FILES ${out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT ${component})
 endforeach()
-if(kelva_man_outputs)
-  add_custom_target(kelva_man_pages ALL DEPENDS ${kelva_man_outputs})
-endif()
 
 # Each package's copyright file (the licence, in Debian's copyright format) and its
 # changelog, in its own documentation folder, as Debian's packages have them.
@@ -39,7 +43,7 @@ set(KELVA_PACKAGE_CONTACT "the Kelvarine team <maintainers@kelvarine.invalid>" C
 set(kelva_debian_dir ${CMAKE_BINARY_DIR}/debian)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE kelva_licence)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" kelva_copyright_line "${kelva_licence}")
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" kelva_copyright "${kelva_licence}")
 set(kelva_copyright "${CMAKE_MATCH_1}")
 # The licence's terms, from the paragraph after the title and the copyright line.
 string(FIND "${kelva_licence}" "Permission" kelva_terms_start)
@@ -54,13 +58,9 @@ file(WRITE ${kelva_debian_dir}/copyright
   "Copyright: ${kelva_copyright}\n"
   "License: Expat\n"
   " ${kelva_licence}\n")
-set(kelva_changelog ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
-if(KELVA_GZIP)
-  add_custom_command(OUTPUT ${kelva_debian_dir}/changelog.gz
-    COMMAND ${KELVA_GZIP} -9 -n -c ${kelva_changelog} > ${kelva_debian_dir}/changelog.gz
-    DEPENDS ${kelva_changelog} VERBATIM)
-  add_custom_target(kelva_changelog ALL DEPENDS ${kelva_debian_dir}/changelog.gz)
-  set(kelva_changelog ${kelva_debian_dir}/changelog.gz)
+kelva_gzip(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${kelva_debian_dir} kelva_changelog)
+if(kelva_gzipped)
+  add_custom_target(kelva_gzipped_documents ALL DEPENDS ${kelva_gzipped})
 endif()
 install(FILES ${kelva_debian_dir}/copyright ${kelva_changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
