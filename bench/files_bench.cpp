@@ -5,7 +5,7 @@
 // memory at several file sizes. Every timing is the median of Runs runs, with their range.
 // Prints lines "ROW|what|measured|goal" that bench/run.sh puts in its table; details go to
 // the standard error.
-#include "common/news_file.h"
+#include "data_files/news_file.h"
 #include "test_support/files.h"
 #include "test_support/run_program.h"
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/text_console.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/text_console.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen.h"

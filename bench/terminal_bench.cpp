@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/pc/text_console.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/terminal_screen.h"
-#include "platform/text_console.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/config_file.h"
+#include "data_files/config_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/line_file.h"
+#include "data_files/line_file.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace {
 

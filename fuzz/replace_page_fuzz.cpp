@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/news_file.h"
+#include "data_files/news_file.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

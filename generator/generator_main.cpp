@@ -1,10 +1,10 @@
 #include "generator/generator_main.h"
 
-#include "common/config_file.h"
+#include "data_files/config_file.h"
+#include "generator/gen_console.h"
 #include "generator/screens.h"
-#include "platform/colors.h"
-#include "platform/gen_console.h"
-#include "platform/run_error.h"
+#include "platform/base/colors.h"
+#include "platform/base/run_error.h"
 
 namespace kelva {
 

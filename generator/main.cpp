@@ -1,6 +1,6 @@
 // kelvarine: the generator, which makes the board's two news screen files.
 #include "generator/generator_main.h"
-#include "platform/command_line.h"
+#include "platform/base/command_line.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // colours or clearing, but with the cursor moves that place the body lines.
 #pragma once
 
-#include "common/news_file.h"
+#include "data_files/news_file.h"
 
 #include <string>
 

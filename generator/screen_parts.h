@@ -2,7 +2,7 @@
 // characters, the colour table, the right-aligned fields and the body cursor moves.
 #pragma once
 
-#include "common/news_file.h"
+#include "data_files/news_file.h"
 
 #include <array>
 #include <string>

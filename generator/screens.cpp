@@ -1,10 +1,10 @@
 #include "generator/screens.h"
 
-#include "common/line_file.h"
-#include "common/news_file.h"
+#include "data_files/line_file.h"
+#include "data_files/news_file.h"
 #include "generator/ansi_page.h"
 #include "generator/plain_page.h"
-#include "platform/run_error.h"
+#include "platform/base/run_error.h"
 
 namespace kelva {
 

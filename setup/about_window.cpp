@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/colors.h"
-#include "platform/keys.h"
-#include "platform/pc.h"
+#include "platform/base/colors.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/pc.h"
 #include "setup/dialog_parts.h"
 #include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"

@@ -1,6 +1,6 @@
 #include "setup/dialog_parts.h"
 
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/colors.h"
+#include "platform/base/colors.h"
 namespace kelva {
 
 // The console's text colour whenever the menu runs; the dialogs' values at rest are

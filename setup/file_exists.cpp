@@ -1,6 +1,6 @@
 #include "setup/file_exists.h"
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 
 namespace kelva {
 

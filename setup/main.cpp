@@ -1,7 +1,7 @@
 // kelvarineconfig: the setup program, in which the sysop edits the configuration and the
 // news pages.
-#include "platform/command_line.h"
-#include "platform/pc.h"
+#include "platform/base/command_line.h"
+#include "platform/pc/pc.h"
 #include "setup/main_menu.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/text_console.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/text_console.h"
 #include "setup/about_window.h"
 #include "setup/dialog_parts.h"
 #include "setup/main_screen.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "platform/colors.h"
-#include "platform/video_grid.h"
+#include "platform/base/colors.h"
+#include "platform/pc/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 

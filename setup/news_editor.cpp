@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "common/news_file.h"
-#include "platform/colors.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
+#include "data_files/news_file.h"
+#include "platform/base/colors.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
 #include "toolkit/field_editor.h"

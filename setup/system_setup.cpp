@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "common/config_file.h"
-#include "platform/colors.h"
+#include "data_files/config_file.h"
+#include "platform/base/colors.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
 #include "toolkit/field_editor.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/pc.h"
-#include "platform/text_console.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/text_console.h"
 #include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"

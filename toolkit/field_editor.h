@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/pc/keys.h"
 
 namespace kelva {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/colors.h"
-#include "platform/pc.h"
-#include "platform/video_grid.h"
+#include "platform/base/colors.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/colors.h"
-#include "platform/keys.h"
-#include "platform/pc.h"
-#include "platform/video_grid.h"
+#include "platform/base/colors.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/video_grid.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/video_grid.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/video_grid.h"
 
 namespace kelva {
 

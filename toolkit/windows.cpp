@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "platform/colors.h"
-#include "platform/pc.h"
-#include "platform/run_error.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
+#include "platform/base/colors.h"
+#include "platform/base/run_error.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/colors.h"
+#include "platform/base/colors.h"
 
 namespace kelva {
 

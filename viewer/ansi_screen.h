@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/colors.h"
-#include "platform/video_grid.h"
+#include "platform/base/colors.h"
+#include "platform/pc/video_grid.h"
 
 namespace kelva {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace kelva {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/video_grid.h"
+#include "platform/pc/video_grid.h"
 
 namespace kelva {
 

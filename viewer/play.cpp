@@ -5,10 +5,10 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/keys.h"
-#include "platform/pc.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "viewer/ansi_screen.h"
 
 namespace kelva {

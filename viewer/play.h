@@ -2,7 +2,7 @@
 // Return, a second where it waits a second, the caller's line speed if one is given.
 #pragma once
 
-#include "platform/dos_file.h"
+#include "platform/files/dos_file.h"
 #include "viewer/view_main.h"
 
 namespace kelva {

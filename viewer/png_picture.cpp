@@ -8,7 +8,7 @@
 
 #include <ansilove.h>
 
-#include "platform/video_grid.h"
+#include "platform/pc/video_grid.h"
 
 namespace kelva {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "common/config_file.h"
-#include "platform/command_line.h"
-#include "platform/dos_file.h"
-#include "platform/run_error.h"
+#include "data_files/config_file.h"
+#include "platform/base/command_line.h"
+#include "platform/base/run_error.h"
+#include "platform/files/dos_file.h"
 #include "viewer/ansi_screen.h"
 #include "viewer/pictures.h"
 #include "viewer/play.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/video_grid.h"
+#include "platform/pc/video_grid.h"
 
 namespace kelva {
 

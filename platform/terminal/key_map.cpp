@@ -2,8 +2,8 @@
 
 #include <curses.h>
 
-#include "platform/cp437.h"
-#include "platform/keys.h"
+#include "platform/base/cp437.h"
+#include "platform/pc/keys.h"
 
 namespace kelva {
 

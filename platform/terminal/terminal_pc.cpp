@@ -10,12 +10,12 @@
 #include <random>
 #include <unistd.h>
 
-#include "platform/dos_file.h"
-#include "platform/pc.h"
-#include "platform/run_error.h"
+#include "platform/base/run_error.h"
+#include "platform/files/dos_file.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/text_console.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/terminal_screen.h"
-#include "platform/text_console.h"
 
 namespace kelva {
 

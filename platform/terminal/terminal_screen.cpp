@@ -10,12 +10,12 @@
 #include <langinfo.h>
 #include <poll.h>
 
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_map.h"
-#include "platform/terminfo.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
+#include "platform/terminfo/terminfo.h"
 
 namespace kelva {
 

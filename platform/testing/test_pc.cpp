@@ -8,8 +8,8 @@
 #include <limits>
 #include <random>
 
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 
 namespace kelva {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/pc.h"
+#include "platform/pc/keys.h"
+#include "platform/pc/pc.h"
 
 namespace kelva::testpc {
 

@@ -1,7 +1,7 @@
 // Runs the real generator in the test's folder and collects what it left behind.
 #pragma once
 
-#include "common/scratch_dir.h"
+#include "scratch_dir.h"
 #include "test_support/run_program.h"
 
 namespace kelva::testing {

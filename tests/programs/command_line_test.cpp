@@ -2,7 +2,7 @@
 // viewer): help and version on standard output, anything
 // they do not take refused in one line on standard error, and in every case no file of
 // the folder touched and the terminal left in its mode.
-#include "common/scratch_dir.h"
+#include "scratch_dir.h"
 #include "test_support/run_program.h"
 
 #include <sys/stat.h>

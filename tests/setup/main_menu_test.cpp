@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/text_console.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
 #include "setup/file_exists.h"
 #include "setup/main_menu.h"
 #include "setup/main_screen.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/text_console.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
 #include "setup/news_editor.h"
 #include "setup_fixture.h"
 

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
 #include "setup/main_menu.h"
 #include "setup/main_screen.h"
 #include "toolkit/screen.h"

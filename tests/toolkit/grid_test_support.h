@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "pc/grid_view.h"
+#include "platform/pc/grid_view.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 

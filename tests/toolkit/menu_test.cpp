@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "grid_test_support.h"
+#include "platform/pc/text_console.h"
+#include "platform/pc/video_grid.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
-#include "platform/video_grid.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"

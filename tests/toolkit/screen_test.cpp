@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "grid_test_support.h"
+#include "platform/pc/text_console.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
 #include "toolkit/windows.h"
 
 namespace kelva {

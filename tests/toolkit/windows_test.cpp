@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "grid_test_support.h"
+#include "platform/pc/text_console.h"
 #include "platform/testing/test_pc.h"
-#include "platform/text_console.h"
 #include "toolkit/screen.h"
 
 namespace kelva {

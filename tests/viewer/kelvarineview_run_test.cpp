@@ -1,8 +1,8 @@
 // The real viewer on the generator's screen files: pictures as text and PNG, the
 // command line, and the failures.
-#include "common/scratch_dir.h"
 #include "generator/screen_parts.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
+#include "scratch_dir.h"
 #include "test_support/run_program.h"
 
 #include <png.h>

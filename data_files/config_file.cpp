@@ -1,0 +1,41 @@
+#include "data_files/config_file.h"
+
+#include "data_files/line_file.h"
+
+namespace kelva {
+
+namespace {
+constexpr int DefaultConfigLineCount = 12;
+}
+
+void WriteDefaultConfig() {
+    DosFile file;
+    OpenCreate(file, "kelva.cfg", NameLookup::DataFile);
+    for (int i = 0; i < DefaultConfigLineCount; ++i)
+        WriteLine(file, "");
+    CloseFile(file);
+}
+
+ConfigFile ReadConfigLines(const std::string& name, int count, NameLookup lookup) {
+    ConfigFile config;
+    DosFile file;
+    OpenRead(file, name, lookup);
+    for (int i = 0; i < count && i < ConfigLineCount; ++i)
+        ReadLine(file, config[i]);
+    CloseFile(file);
+    return config;
+}
+
+ConfigFile LoadConfig() {
+    return ReadConfigLines("Kelva.cfg", ConfigLineCount, NameLookup::DataFile);
+}
+
+void SaveConfig(const ConfigFile& config) {
+    DosFile file;
+    OpenReplace(file, "kelva.cfg", NameLookup::DataFile);
+    for (const std::string& line : config)
+        WriteLine(file, line);
+    CloseFile(file);
+}
+
+} // namespace kelva

@@ -1,0 +1,43 @@
+// The configuration file "kelva.cfg": ten lines that the setup program writes and the
+// generator reads (its first three).
+#pragma once
+
+#include "platform/files/dos_file.h"
+
+#include <array>
+#include <string>
+
+namespace kelva {
+
+constexpr int ConfigLineCount = 10;
+
+// Line numbers (0-based) of the named settings; lines 6 to 10 are reserved.
+enum ConfigLine : int {
+    EndModeLine = 0,
+    AnsiFileNameLine = 1,
+    AsciiFileNameLine = 2,
+    SysopNameLine = 3,
+    BbsNameLine = 4,
+    FirstReservedLine = 5,
+};
+
+using ConfigFile = std::array<std::string, ConfigLineCount>;
+
+// Creates (or empties) "kelva.cfg" with twelve empty lines.
+void WriteDefaultConfig();
+
+// Reads the first ten lines of "Kelva.cfg"; missing lines are empty. This and the
+// setup program's other operations take only a regular file under the name.
+ConfigFile LoadConfig();
+
+// Reads the first `count` lines (1 to 10) of the configuration file, opened under the
+// spelling `name`; the other lines of the result are empty. The generator reads only
+// lines 1 to 3, under "Kelva.Cfg".
+ConfigFile ReadConfigLines(const std::string& name, int count,
+                           NameLookup lookup = NameLookup::CaseBlind);
+
+// Rewrites "kelva.cfg" with the ten lines by the file layer's safe-replace rule, so that
+// a failure leaves the old file whole and the file keeps its owner, group and mode.
+void SaveConfig(const ConfigFile& config);
+
+} // namespace kelva

@@ -1,0 +1,25 @@
+// Text lines of the data files. A line is read as at most 255 characters: it ends at the
+// first CR (an LF right after that CR belongs to the line end), a lone LF is an ordinary
+// character, the rest of a longer line is skipped, and a Ctrl-Z ends the file wherever it
+// stands. Past the end every line reads as empty. Lines are written with CR LF.
+#pragma once
+
+#include "platform/files/dos_file.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelva {
+
+constexpr std::size_t MaxLineLength = 255;
+constexpr char EndOfFileMark = 26; // Ctrl-Z
+
+// Reads the next line into `line` (reusing its storage).
+void ReadLine(DosFile& file, std::string& line);
+std::string ReadLine(DosFile& file);
+// No byte left, or the next one is Ctrl-Z.
+bool AtEndOfFile(DosFile& file);
+void WriteLine(DosFile& file, std::string_view line);
+
+} // namespace kelva

@@ -1,0 +1,45 @@
+// The news file "Kelva.txt": pages of 24 lines (date colour, date, subject colour,
+// subject, then colour and text of body lines 1 to 10).
+#pragma once
+
+#include "platform/files/dos_file.h"
+
+#include <array>
+#include <string>
+
+namespace kelva {
+
+constexpr int NewsPageLineCount = 24;
+
+// Page lines (0-based) of the named fields; body line k (1-10) has its colour at
+// LineColorLine(k) and its text at LineTextLine(k).
+enum NewsLine : int {
+    DateColorLine = 0,
+    DateLine = 1,
+    SubjectColorLine = 2,
+    SubjectLine = 3,
+};
+constexpr int LineColorLine(int k) {
+    return 2 + 2 * k;
+}
+constexpr int LineTextLine(int k) {
+    return 3 + 2 * k;
+}
+
+using NewsPage = std::array<std::string, NewsPageLineCount>;
+
+// Creates (or empties) "Kelva.txt" with 250 empty lines.
+void WriteDefaultNews();
+
+// Reads the next 24 lines of an open news file into `page`, in page-line order; lines
+// past the end of the file are empty. The generator reads its pages this way.
+void ReadNextNewsPage(DosFile& file, NewsPage& page);
+
+// Page n (1-10) of "Kelva.txt"; lines past the end of the file are empty.
+NewsPage ReadNewsPage(int n);
+
+// Rewrites "Kelva.txt" with page n replaced, through the temporary copy "KELVA1.TXT",
+// which stays on disk. Both steps follow the file layer's safe-replace rule.
+void ReplaceNewsPage(int n, const NewsPage& page);
+
+} // namespace kelva

@@ -1,0 +1,109 @@
+#include "data_files/line_file.h"
+
+#include "scratch_dir.h"
+
+namespace kelva {
+namespace {
+
+using testing::WriteWholeFile;
+
+class LineFileTest : public testing::ScratchDirTest {
+  protected:
+    // The lines that `count` reads of a file holding `bytes` give, and whether the file is
+    // at its end afterwards.
+    std::vector<std::string> ReadLines(const std::string& bytes, int count, bool& atEnd) {
+        WriteWholeFile("lines.txt", bytes);
+        DosFile file;
+        OpenRead(file, "lines.txt");
+        std::vector<std::string> lines;
+        for (int i = 0; i < count; ++i)
+            lines.push_back(ReadLine(file));
+        atEnd = AtEndOfFile(file);
+        CloseFile(file);
+        return lines;
+    }
+};
+
+struct LineCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+    bool atEnd;
+};
+
+const std::string X255(255, 'x');
+
+TEST_F(LineFileTest, ReadsByTheLineRules) {
+    const std::vector<LineCase> cases = {
+        {"CR LF ends", "abc\r\ndef\r\n", {"abc", "def", "", ""}, true},
+        {"lone CR ends", "a\rb\rc", {"a", "b", "c"}, true},
+        {"lone LF is a character", "a\nb\r\nc\n", {"a\nb", "c\n"}, true},
+        {"LF before CR stays", "a\n\rb", {"a\n", "b"}, true},
+        {"CR CR LF", "a\r\r\nb\r\n", {"a", "", "b"}, true},
+        {"LF only after its CR", "a\r\n\nb\r\n", {"a", "\nb"}, true},
+        {"no final line end", "abc", {"abc", ""}, true},
+        {"empty file", "", {"", "", ""}, true},
+        {"empty lines", "\r\n\r\nx\r\n", {"", ""}, false},
+        {"255 kept whole", X255 + "\r\nnext\r\n", {X255, "next"}, true},
+        {"256 cut", X255 + "y\r\nnext\r\n", {X255, "next"}, true},
+        {"tail skipped", X255 + std::string(745, 'y') + "\nz\rnext", {X255, "next"}, true},
+        {"Ctrl-Z mid-line",
+         "ab\x1a"
+         "cd\r\nef\r\n",
+         {"ab", "", ""},
+         true},
+        {"Ctrl-Z in a skipped tail",
+         X255 + "yy\x1a"
+                "zz\r\nnext\r\n",
+         {X255, ""},
+         true},
+        {"Ctrl-Z after a line",
+         "ab\r\n\x1a"
+         "cd\r\n",
+         {"ab"},
+         true},
+        {"Ctrl-Z between CR and LF", "ab\r\x1a\ncd", {"ab", "", ""}, true},
+        {"control and high bytes", "\x01\xc4\xb3\x7f\r\n", {"\x01\xc4\xb3\x7f"}, true},
+        {"line ends with CR before the end", "ab\r", {"ab"}, true},
+    };
+    for (const LineCase& c : cases) {
+        bool atEnd = false;
+        EXPECT_EQ(ReadLines(c.bytes, static_cast<int>(c.lines.size()), atEnd), c.lines) << c.what;
+        EXPECT_EQ(atEnd, c.atEnd) << c.what;
+    }
+}
+
+// The read buffer holds 64 KiB: a CR as its last byte with the LF as the first of the
+// next fill, and a long line whose skipped tail runs into the next fill.
+TEST_F(LineFileTest, LinesAcrossTheBufferEdge) {
+    const std::size_t edge = 64 * 1024;
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5400; ++i) {
+        bytes += "0123456789\r\n";
+        expected.push_back("0123456789");
+    }
+    bytes += std::string(edge - 1 - bytes.size(), 'a');
+    expected.push_back(std::string(255, 'a'));
+    bytes += "\r\n";
+    bytes += std::string(edge, 'b') + "\r\nafter\r\n";
+    expected.push_back(std::string(255, 'b'));
+    expected.push_back("after");
+    ASSERT_EQ(bytes[edge - 1], '\r');
+    bool atEnd = false;
+    EXPECT_EQ(ReadLines(bytes, static_cast<int>(expected.size()), atEnd), expected);
+    EXPECT_TRUE(atEnd);
+}
+
+TEST_F(LineFileTest, WritesEveryLineWithCrLf) {
+    DosFile file;
+    OpenCreate(file, "out.txt");
+    WriteLine(file, "one");
+    WriteLine(file, "");
+    WriteLine(file, "a\nb");
+    CloseFile(file);
+    EXPECT_EQ(testing::ReadWholeFile("out.txt"), "one\r\n\r\na\nb\r\n");
+}
+
+} // namespace
+} // namespace kelva

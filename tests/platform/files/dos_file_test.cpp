@@ -1,0 +1,327 @@
+#include "platform/files/dos_file.h"
+
+#include "scratch_dir.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace kelva {
+namespace {
+
+using testing::FolderNames;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
+
+class DosFileTest : public testing::ScratchDirTest {};
+
+struct LookupCase {
+    std::vector<std::string> present;
+    std::string found; // for every spelling of the name
+};
+
+TEST_F(DosFileTest, EverySpellingOfAFixedNameFindsTheSameFile) {
+    const std::vector<std::string> spellings = {"kelva.txt", "Kelva.txt", "KELVA.TXT", "Kelva.TXT",
+                                                "kELVA.tXT"};
+    const std::vector<LookupCase> cases = {
+        {{"kelva.txt"}, "kelva.txt"},
+        {{"KELVA.TXT"}, "KELVA.TXT"},
+        // The lower-case name wins over every other spelling, also one asked for exactly.
+        {{"KELVA.TXT", "Kelva.txt", "kelva.txt"}, "kelva.txt"},
+        // Otherwise the first match in byte order of names (upper case sorts first).
+        {{"Kelva.txt", "KELVA.TXT"}, "KELVA.TXT"},
+        {{"kelva.TXT", "Kelva.txt", "KELVA.txt"}, "KELVA.txt"},
+        {{"kelva1.txt", "Kelva.txt.bak", "elva.txt"}, ""},
+        {{}, ""},
+    };
+    for (const LookupCase& c : cases) {
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directory(work);
+        std::filesystem::current_path(work);
+        for (const std::string& name : c.present)
+            WriteWholeFile(name, name);
+        for (const std::string& asked : spellings) {
+            SCOPED_TRACE(asked + " among " + ::testing::PrintToString(c.present));
+            EXPECT_EQ(HostFileName(asked), c.found);
+            EXPECT_EQ(FileCanBeOpened(asked), !c.found.empty());
+        }
+    }
+}
+
+TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
+    // Two spellings side by side, as after copying files over from a DOS machine.
+    WriteWholeFile("Kelva.cfg", "upper");
+    WriteWholeFile("KELVA.CFG", "capitals");
+    DosFile file;
+    OpenReplace(file, "kelva.cfg");
+    WriteBytes(file, "saved");
+    CloseFile(file);
+    // Spelled as the setup program reads it: the exact spelling present does not win.
+    OpenRead(file, "Kelva.cfg");
+    char bytes[16];
+    const std::size_t n = ReadBytes(file, bytes, sizeof bytes);
+    CloseFile(file);
+    EXPECT_EQ(std::string(bytes, n), "saved");
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "saved");
+    EXPECT_EQ(ReadWholeFile("Kelva.cfg"), "upper");
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA.CFG", "Kelva.cfg"}));
+}
+
+TEST_F(DosFileTest, FileCanBeOpenedSwallowsEveryError) {
+    std::filesystem::create_directory("KELVA.CFG");
+    EXPECT_FALSE(FileCanBeOpened("kelva.cfg"));
+    EXPECT_FALSE(FileCanBeOpened(""));
+}
+
+TEST_F(DosFileTest, CreatingAFixedNameUsesTheMatchOrTheLowerCaseName) {
+    DosFile file;
+    OpenCreate(file, "KELVA1.TXT");
+    WriteBytes(file, "one");
+    CloseFile(file);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva1.txt"});
+
+    OpenCreate(file, "Kelva1.Txt");
+    WriteBytes(file, "two");
+    CloseFile(file);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva1.txt"});
+    EXPECT_EQ(ReadWholeFile("kelva1.txt"), "two");
+}
+
+TEST_F(DosFileTest, BytesPassThroughTheBuffersUnchanged) {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes.push_back(static_cast<char>(i * 7 + i / 256));
+    DosFile file;
+    OpenCreate(file, "data.bin", NameLookup::AsGiven);
+    // Pieces of every size, some larger than the buffer.
+    std::size_t at = 0;
+    for (std::size_t size = 1; at < bytes.size(); size = size * 3 + 1) {
+        const std::size_t n = std::min(size, bytes.size() - at);
+        WriteBytes(file, std::string_view(bytes).substr(at, n));
+        at += n;
+    }
+    CloseFile(file);
+    ASSERT_EQ(ReadWholeFile("data.bin"), bytes);
+
+    OpenRead(file, "DATA.BIN");
+    std::string back;
+    back.push_back(static_cast<char>(ReadByte(file)));
+    EXPECT_EQ(PeekByte(file), static_cast<unsigned char>(bytes[1]));
+    char chunk[1000];
+    while (const std::size_t n = ReadBytes(file, chunk, sizeof chunk))
+        back.append(chunk, n);
+    EXPECT_EQ(ReadByte(file), -1);
+    EXPECT_EQ(PeekByte(file), -1);
+    CloseFile(file);
+    EXPECT_EQ(back, bytes);
+}
+
+TEST_F(DosFileTest, BufferedBytesAreTakenAsConsumed) {
+    // Larger than one buffer, so that the look-ahead is refilled on the way.
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i)
+        bytes.push_back(static_cast<char>(i % 251));
+    WriteWholeFile("data.bin", bytes);
+    DosFile file;
+    OpenRead(file, "data.bin", NameLookup::AsGiven);
+    std::string back;
+    for (std::size_t step = 1;; step = step % 5000 + 7) {
+        const std::string_view ahead = BufferedBytes(file);
+        if (ahead.empty()) break;
+        // Looking again without taking gives the same bytes.
+        EXPECT_EQ(BufferedBytes(file).data(), ahead.data());
+        const std::size_t n = std::min(step, ahead.size());
+        back.append(ahead.substr(0, n));
+        ConsumeBytes(file, n);
+    }
+    EXPECT_EQ(back, bytes);
+    EXPECT_TRUE(BufferedBytes(file).empty());
+    EXPECT_EQ(PeekByte(file), -1);
+    CloseFile(file);
+}
+
+TEST_F(DosFileTest, AppendingWritesAtTheEnd) {
+    WriteWholeFile("screen.ans", "page 1\r\n");
+    DosFile file;
+    OpenAppend(file, "screen.ans", NameLookup::AsGiven);
+    WriteBytes(file, "page 2\r\n");
+    CloseFile(file);
+    EXPECT_EQ(ReadWholeFile("screen.ans"), "page 1\r\npage 2\r\n");
+}
+
+TEST_F(DosFileTest, ScreenPathsAreUsedAsTheyStand) {
+    WriteWholeFile("NEWS.ANS", "old");
+    DosFile file;
+    OpenCreate(file, "news.ans", NameLookup::AsGiven);
+    CloseFile(file);
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"NEWS.ANS", "news.ans"}));
+    EXPECT_EQ(ReadWholeFile("NEWS.ANS"), "old");
+}
+
+TEST_F(DosFileTest, TheEmptyNameWritesToStandardOutputAndLeavesItOpen) {
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    ::dup2(out, STDOUT_FILENO);
+    ::close(out);
+    DosFile file;
+    for (const char* text : {"first ", "second"}) {
+        OpenCreate(file, "", NameLookup::AsGiven);
+        EXPECT_TRUE(file.standardStream);
+        WriteBytes(file, text);
+        CloseFile(file);
+    }
+    const bool stillOpen = ::write(STDOUT_FILENO, "!", 1) == 1;
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadWholeFile("stdout.txt"), "first second!");
+}
+
+// The safe rewrite: the old contents stay whole until the new ones are complete.
+TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
+    WriteWholeFile("KELVA.CFG", "old contents");
+    ::chmod("KELVA.CFG", 0640);
+    struct stat before;
+    ASSERT_EQ(::stat("KELVA.CFG", &before), 0);
+
+    DosFile file;
+    OpenReplace(file, "kelva.cfg");
+    WriteBytes(file, std::string(200000, 'n'));
+    FlushFile(file);
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "old contents");
+    CloseFile(file);
+
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), std::string(200000, 'n'));
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"KELVA.CFG"});
+    struct stat after;
+    ASSERT_EQ(::stat("KELVA.CFG", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+TEST_F(DosFileTest, ReplacingANewFileGivesTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    DosFile file;
+    OpenReplace(file, "Kelva.txt");
+    WriteBytes(file, "new");
+    CloseFile(file);
+    ::umask(mask);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
+    struct stat st;
+    ASSERT_EQ(::stat("kelva.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(DosFileTest, ReplacingThroughALinkKeepsTheLink) {
+    std::filesystem::create_directory(root / "elsewhere");
+    WriteWholeFile(root / "elsewhere" / "real.cfg", "old");
+    std::filesystem::create_symlink(root / "elsewhere" / "real.cfg", "kelva.cfg");
+    DosFile file;
+    OpenReplace(file, "Kelva.cfg");
+    WriteBytes(file, "new");
+    CloseFile(file);
+    EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
+    EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "real.cfg"), "new");
+    EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
+}
+
+enum class Operation { Read, Create, Append, Replace, WriteAPage };
+
+void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
+    DosFile f;
+    switch (operation) {
+    case Operation::Read:
+        OpenRead(f, name, lookup);
+        break;
+    case Operation::Create:
+        OpenCreate(f, name, lookup);
+        break;
+    case Operation::Append:
+        OpenAppend(f, name, lookup);
+        break;
+    case Operation::Replace:
+        OpenReplace(f, name);
+        break;
+    case Operation::WriteAPage:
+        OpenCreate(f, name, lookup);
+        WriteBytes(f, "page");
+        break;
+    }
+    CloseFile(f);
+}
+
+struct FailureCase {
+    const char* what;
+    std::string folder; // made first, when not empty
+    Operation operation;
+    std::string name;
+    NameLookup lookup;
+    int code;
+    const char* message;
+};
+
+TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
+    WriteWholeFile("plainfile", "x");
+    const NameLookup blind = NameLookup::CaseBlind;
+    const NameLookup given = NameLookup::AsGiven;
+    const FailureCase cases[] = {
+        {"missing file", "", Operation::Read, "Kelva.Cfg", blind, 2, "open Kelva\\.Cfg"},
+        {"missing folder", "", Operation::Create, "nofolder/news.ans", given, 3,
+         "create nofolder/news\\.ans"},
+        {"file as folder", "", Operation::Create, "plainfile/news.ans", given, 3,
+         "create plainfile/news"},
+        {"append missing", "", Operation::Append, "news.ans", given, 2, "append news\\.ans"},
+        {"create a folder", "news.ans", Operation::Create, "news.ans", given, 5,
+         "create news\\.ans"},
+        {"read a folder", "news.ans", Operation::Read, "news.ans", given, 5, "open news\\.ans"},
+        {"replace a folder", "Kelva.cfg", Operation::Replace, "kelva.cfg", blind, 5,
+         "create kelva\\.cfg"},
+        {"full disk", "", Operation::WriteAPage, "/dev/full", given, 101, "write /dev/full"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.folder.empty()) std::filesystem::create_directories(c.folder);
+        EXPECT_EXIT(Attempt(c.operation, c.name, c.lookup), ::testing::ExitedWithCode(c.code),
+                    std::string("^Runtime error ") + std::to_string(c.code) + " at " + c.message +
+                        ".*\\.\n$");
+    }
+}
+
+TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    WriteWholeFile("kelva.cfg", "old");
+    EXPECT_EXIT(
+        {
+            DosFile f;
+            OpenReplace(f, "kelva.cfg");
+            WriteBytes(f, "new");
+            FlushFile(f);
+            // The temporary's descriptor now refuses writes, as a full disk would.
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, f.fd);
+            WriteBytes(f, "more");
+            CloseFile(f);
+        },
+        ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
+}
+
+TEST_F(DosFileTest, AWritePastTheFileSizeLimitIsAFailedWrite) {
+    // The limit's signal would otherwise kill the program before any message.
+    EXPECT_EXIT(
+        {
+            rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            DosFile f;
+            OpenCreate(f, "news.ans", NameLookup::AsGiven);
+            WriteBytes(f, std::string(3 * 4096, 'x'));
+            CloseFile(f);
+        },
+        ::testing::ExitedWithCode(101), "^Runtime error 101 at write news\\.ans\\.\n$");
+}
+
+} // namespace
+} // namespace kelva

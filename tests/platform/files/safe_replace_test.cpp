@@ -1,0 +1,363 @@
+// The safe-replace rule: what a rewrite keeps of the file it replaces (owner, group,
+// mode, links, symlinks), when it writes in place instead, and the temporary files it
+// leaves and cleans up. Cases with a second user need root (CI runs as root).
+#include "platform/files/dos_file.h"
+
+#include "scratch_dir.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+
+namespace kelva {
+namespace {
+
+using testing::FolderNames;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
+
+// A uid and gid that no account uses, standing for the board's own user.
+constexpr uid_t BoardUser = 4242;
+constexpr gid_t BoardGroup = 4242;
+
+class SafeReplaceTest : public testing::ScratchDirTest {};
+
+struct stat StatOf(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+void Save(const std::string& name, const std::string& bytes,
+          NameLookup lookup = NameLookup::CaseBlind) {
+    DosFile file;
+    OpenReplace(file, name, lookup);
+    WriteBytes(file, bytes);
+    CloseFile(file);
+}
+
+// Runs `body` in a child process as another user; gives its exit code.
+int RunAs(uid_t uid, gid_t gid, const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(120);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+#define REQUIRE_ROOT()                                                                             \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user"
+
+TEST_F(SafeReplaceTest, ASaveByRootKeepsTheBoardUsersOwnerGroupModeAndSingleLink) {
+    REQUIRE_ROOT();
+    WriteWholeFile("kelva.cfg", "old");
+    ASSERT_EQ(::chown("kelva.cfg", BoardUser, BoardGroup), 0);
+    ASSERT_EQ(::chmod("kelva.cfg", 0640), 0);
+    const struct stat before = StatOf("kelva.cfg");
+    Save("Kelva.cfg", "new");
+    const struct stat after = StatOf("kelva.cfg");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
+    EXPECT_EQ(after.st_uid, BoardUser);
+    EXPECT_EQ(after.st_gid, BoardGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_nlink, 1u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced through a new file";
+    // And the board's user can still read it.
+    EXPECT_EQ(RunAs(BoardUser, BoardGroup,
+                    [] {
+                        DosFile f;
+                        OpenRead(f, "Kelva.Cfg");
+                        CloseFile(f);
+                    }),
+              0);
+}
+
+TEST_F(SafeReplaceTest, AnOwnerThatCannotBeKeptMeansASaveInPlace) {
+    REQUIRE_ROOT();
+    // A file of root's that the board's group may write, in a folder the board may write:
+    // the board's user cannot give a new file to root, so it writes the old one.
+    ASSERT_EQ(::chown(work.c_str(), BoardUser, BoardGroup), 0);
+    WriteWholeFile("kelva.cfg", "old");
+    ASSERT_EQ(::chown("kelva.cfg", 0, BoardGroup), 0);
+    ASSERT_EQ(::chmod("kelva.cfg", 0664), 0);
+    const struct stat before = StatOf("kelva.cfg");
+    EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "new"); }), 0);
+    const struct stat after = StatOf("kelva.cfg");
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, BoardGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+}
+
+TEST_F(SafeReplaceTest, AFolderThatMayNotBeWrittenTakesASaveInPlace) {
+    REQUIRE_ROOT();
+    // The folder is root's; the file in it is the board's.
+    WriteWholeFile("kelva.cfg", "old");
+    ASSERT_EQ(::chown("kelva.cfg", BoardUser, BoardGroup), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0755), 0);
+    EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "new"); }), 0);
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+    // A file that may not be written still fails with 5, and is left as it was.
+    ASSERT_EQ(::chmod("kelva.cfg", 0444), 0);
+    EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "newer"); }), 5);
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
+}
+
+TEST_F(SafeReplaceTest, AReadOnlyFileInAWritableFolderIsNeverRenamedOver) {
+    REQUIRE_ROOT();
+    ASSERT_EQ(::chown(work.c_str(), BoardUser, BoardGroup), 0);
+    WriteWholeFile("kelva.cfg", "old");
+    ASSERT_EQ(::chown("kelva.cfg", BoardUser, BoardGroup), 0);
+    ASSERT_EQ(::chmod("kelva.cfg", 0444), 0);
+    EXPECT_EQ(RunAs(BoardUser, BoardGroup, [] { Save("kelva.cfg", "new"); }), 5);
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+}
+
+TEST_F(SafeReplaceTest, AHardLinkStaysOneFileWithTwoNames) {
+    WriteWholeFile("kelva.cfg", "old");
+    ASSERT_EQ(::link("kelva.cfg", (root / "backup.cfg").c_str()), 0);
+    Save("kelva.cfg", "new");
+    EXPECT_EQ(ReadWholeFile(root / "backup.cfg"), "new");
+    EXPECT_EQ(StatOf("kelva.cfg").st_nlink, 2u);
+    EXPECT_EQ(StatOf("kelva.cfg").st_ino, StatOf(root / "backup.cfg").st_ino);
+}
+
+TEST_F(SafeReplaceTest, ALinkToAFileInAnotherFolderStaysAndItsTargetKeepsItsOwner) {
+    std::filesystem::create_directory(root / "elsewhere");
+    WriteWholeFile(root / "elsewhere" / "news.txt", "old");
+    ASSERT_EQ(::chmod((root / "elsewhere" / "news.txt").c_str(), 0600), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((root / "elsewhere" / "news.txt").c_str(), BoardUser, BoardGroup), 0);
+    }
+    const struct stat before = StatOf(root / "elsewhere" / "news.txt");
+    std::filesystem::create_symlink(root / "elsewhere" / "news.txt", "Kelva.txt");
+    Save("Kelva.txt", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink("Kelva.txt"));
+    const struct stat after = StatOf(root / "elsewhere" / "news.txt");
+    EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "news.txt"), "new");
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"news.txt"});
+}
+
+TEST_F(SafeReplaceTest, AScreenPathLinkedToADeviceWritesTheDevice) {
+    std::filesystem::create_symlink("/dev/null", "news.ans");
+    Save("news.ans", "a page", NameLookup::AsGiven);
+    EXPECT_TRUE(std::filesystem::is_symlink("news.ans"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news.ans"});
+}
+
+// The setup program's data files: a device or FIFO under the name is refused at once,
+// and FileCanBeOpened does not wait on a FIFO either.
+TEST_F(SafeReplaceTest, DataFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", "kelva.cfg"); }},
+        {"FIFO", [] { ASSERT_EQ(::mkfifo("kelva.cfg", 0644), 0); }},
+        {"link to a FIFO",
+         [this] {
+             ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0644), 0);
+             std::filesystem::create_symlink(root / "fifo", "kelva.cfg");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("kelva.cfg");
+        std::filesystem::remove(root / "fifo");
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(FileCanBeOpened("Kelva.cfg"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        // Each attempt must end by itself: the alarm ends a child that blocks.
+        const std::function<void()> attempts[] = {
+            [] {
+                DosFile f;
+                OpenRead(f, "Kelva.cfg", NameLookup::DataFile);
+            },
+            [] {
+                DosFile f;
+                OpenCreate(f, "kelva.cfg", NameLookup::DataFile);
+            },
+            [] { Save("kelva.cfg", "new", NameLookup::DataFile); },
+        };
+        for (const auto& attempt : attempts) {
+            EXPECT_EXIT(
+                {
+                    ::alarm(2);
+                    attempt();
+                },
+                ::testing::ExitedWithCode(5),
+                "^Runtime error 5 at (open|create) (K|k)elva\\.cfg\\.\n$");
+        }
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
+    }
+}
+
+TEST_F(SafeReplaceTest, AnInterruptedOpenIsNoError) {
+    // A FIFO whose writer comes late; a signal cuts the wait for it short on the way.
+    ASSERT_EQ(::mkfifo("feed", 0644), 0);
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        ::sigaction(SIGALRM, &action, nullptr); // no SA_RESTART: open says EINTR
+        ::alarm(1);
+        DosFile f;
+        OpenRead(f, "feed", NameLookup::AsGiven);
+        char byte = 0;
+        const bool got = ReadBytes(f, &byte, 1) == 1 && byte == 'x';
+        CloseFile(f);
+        ::_exit(got ? 0 : 1);
+    }
+    ::sleep(2);
+    const int fd = ::open("feed", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the interrupted open was reported as an error";
+}
+
+TEST_F(SafeReplaceTest, LeftOverTemporaryFilesAreRemovedAndALiveOneIsKept) {
+    WriteWholeFile("kelva.cfg", "old");
+    // Two of a killed save, one still being written (its lock held), and others' files.
+    const std::vector<std::string> dead = {".kelva.cfg.kelva-new-AbCdEf",
+                                           ".kelva.cfg.kelva-new-123456"};
+    const std::string live = ".kelva.cfg.kelva-new-LiVeOn";
+    const std::vector<std::string> others = {".kelva.txt.kelva-new-AbCdEf",
+                                             ".kelva.cfg.kelva-new-toolong", ".kelva.cfg.XyZ123",
+                                             "kelva.cfg.kelva-new-AbCdEf"};
+    for (const std::string& name : dead)
+        WriteWholeFile(name, "dead");
+    for (const std::string& name : others)
+        WriteWholeFile(name, "not ours to remove");
+    WriteWholeFile(live, "live");
+    const int holder = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    Save("kelva.cfg", "new");
+    std::vector<std::string> expected = others;
+    expected.push_back(live);
+    expected.push_back("kelva.cfg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(work), expected);
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "new");
+
+    // Once its writer is gone, the next save takes it.
+    ::close(holder);
+    Save("kelva.cfg", "newer");
+    expected.erase(std::find(expected.begin(), expected.end(), live));
+    EXPECT_EQ(FolderNames(work), expected);
+}
+
+TEST_F(SafeReplaceTest, TheTemporaryFileIsLockedWhileItLives) {
+    WriteWholeFile("news.ans", "old");
+    Replacement screen;
+    BeginReplace(screen, "news.ans", NameLookup::AsGiven);
+    ASSERT_FALSE(screen.temp.empty());
+    EXPECT_EQ(screen.temp.rfind("./.news.ans.kelva-new-", 0) == 0 ||
+                  screen.temp.rfind(".news.ans.kelva-new-", 0) == 0,
+              true)
+        << screen.temp;
+    // Pages come and go on descriptors of their own; the lock stays with the record.
+    for (const char* page : {"page 1 ", "page 2"}) {
+        DosFile part;
+        OpenReplacementPart(part, screen);
+        WriteBytes(part, page);
+        CloseFile(part);
+        const int other = ::open(screen.temp.c_str(), O_RDONLY);
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock went with a page";
+        ::close(other);
+    }
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old");
+    FinishReplace(screen);
+    EXPECT_EQ(ReadWholeFile("news.ans"), "page 1 page 2");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news.ans"});
+}
+
+TEST_F(SafeReplaceTest, AnAppendOnlyFolderTakesASaveInPlaceAndKeepsNoTemporary) {
+    REQUIRE_ROOT();
+    std::filesystem::create_directory("board");
+    WriteWholeFile("board/kelva.cfg", "old");
+    const int dir = ::open("board", O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (::ioctl(dir, FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no inode flags here";
+    int appendOnly = flags | FS_APPEND_FL;
+    if (::ioctl(dir, FS_IOC_SETFLAGS, &appendOnly) != 0) GTEST_SKIP() << "no append-only folders";
+    const int saved = ::chdir("board");
+    Save("kelva.cfg", "new");
+    if (saved == 0) (void)!::chdir("..");
+    ::ioctl(dir, FS_IOC_SETFLAGS, &flags);
+    ::close(dir);
+    EXPECT_EQ(ReadWholeFile("board/kelva.cfg"), "new");
+    EXPECT_EQ(FolderNames("board"), std::vector<std::string>{"kelva.cfg"});
+}
+
+TEST_F(SafeReplaceTest, AFailedRunRemovesItsTemporaryFilesAndKeepsTheOldOnes) {
+    WriteWholeFile("news.ans", "old ANSI");
+    WriteWholeFile("news.asc", "old plain");
+    EXPECT_EXIT(
+        {
+            Replacement ansi;
+            Replacement plain;
+            BeginReplace(ansi, "news.ans", NameLookup::AsGiven);
+            BeginReplace(plain, "news.asc", NameLookup::AsGiven);
+            DosFile a;
+            OpenReplacementPart(a, ansi);
+            WriteBytes(a, "new");
+            CloseFile(a);
+            DosFile p;
+            OpenReplacementPart(p, plain);
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, p.fd);
+            WriteBytes(p, "new");
+            CloseFile(p);
+        },
+        ::testing::ExitedWithCode(101), "^Runtime error 101 at write news\\.asc\\.\n$");
+    EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"news.ans", "news.asc"}));
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old ANSI");
+    EXPECT_EQ(ReadWholeFile("news.asc"), "old plain");
+}
+
+TEST_F(SafeReplaceTest, SameFileTellsOneFileUnderTwoNames) {
+    WriteWholeFile("Kelva.txt", "news");
+    std::filesystem::create_directory("sub");
+    std::filesystem::create_symlink("../Kelva.txt", "sub/link.txt");
+    ASSERT_EQ(::link("Kelva.txt", "hard.txt"), 0);
+    EXPECT_TRUE(SameFile("Kelva.txt", "./Kelva.txt"));
+    EXPECT_TRUE(SameFile("Kelva.txt", "sub/link.txt"));
+    EXPECT_TRUE(SameFile("Kelva.txt", "hard.txt"));
+    EXPECT_TRUE(SameFile("sub/../new.ans", "new.ans")) << "neither there yet";
+    EXPECT_FALSE(SameFile("Kelva.txt", "new.ans"));
+    EXPECT_FALSE(SameFile("new.ans", "sub/new.ans"));
+}
+
+} // namespace
+} // namespace kelva
