@@ -1,6 +1,7 @@
 // The pictures of a screen file, and when one is taken: the screen is taken whenever it
 // is about to be cleared or the board would wait for Return, and at the end of the file;
-// a blank screen, or one equal to the picture before, is not taken again.
+// a blank screen, or one equal to the picture before, is not taken again. Pure: nothing
+// here fails; writing the pictures is the program's part.
 #pragma once
 
 #include <cstdint>
