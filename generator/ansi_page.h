@@ -1,7 +1,8 @@
 // The ANSI screen: one boxed page of 27 records with colours, and its two end prompts.
+// Appended to a string in memory: nothing here fails.
 #pragma once
 
-#include "generator/screen_parts.h"
+#include "generator/ansi_colors.h"
 
 #include <string>
 

@@ -3,7 +3,8 @@
 // terminal's own sequences, and colours the text where the terminal has colours (and
 // NO_COLOR does not ask otherwise); anywhere else (a log, a pipe, a terminal that cannot
 // move its cursor) it writes the same text as plain lines with no escape sequences.
-// Texts are code page 437 and are shown in UTF-8.
+// Texts are code page 437 and are shown in UTF-8. Console output is not a file
+// operation: what cannot be written is dropped, and nothing here ends the program.
 #pragma once
 
 #include <string_view>

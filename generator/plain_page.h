@@ -1,5 +1,6 @@
 // The plain-text screen: the same two boxes and texts as the ANSI screen, without
-// colours or clearing, but with the cursor moves that place the body lines.
+// colours or clearing, but with the cursor moves that place the body lines. Appended to
+// a string in memory: nothing here fails.
 #pragma once
 
 #include "data_files/news_file.h"

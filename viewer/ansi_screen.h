@@ -5,7 +5,8 @@
 // their glyphs, and four single bytes are the board's own (5, 12, 1, 23).
 //
 // Bytes go in by the chunk and the state carries over, so a file of any size streams
-// through a record of fixed size.
+// through a record of fixed size. Every byte means something on the screen: nothing here
+// fails.
 #pragma once
 
 #include <cstddef>
