@@ -1,6 +1,7 @@
 #include "generator/generator_main.h"
 
 #include "data_files/config_file.h"
+#include "data_files/data_file_names.h"
 #include "generator/gen_console.h"
 #include "generator/screens.h"
 #include "platform/base/colors.h"
@@ -58,7 +59,7 @@ std::string FoldEndMode(const std::string& endMode) {
 }
 
 void ReadSettings() {
-    const ConfigFile config = ReadConfigLines("Kelva.Cfg", 3);
+    const ConfigFile config = ReadConfigLines(ConfigNameGeneratorReads, 3);
     EndMode = FoldEndMode(config[EndModeLine]);
     AnsiFileName = config[AnsiFileNameLine];
     AsciiFileName = config[AsciiFileNameLine];

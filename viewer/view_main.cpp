@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "data_files/config_file.h"
+#include "data_files/data_file_names.h"
 #include "platform/base/command_line.h"
 #include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
@@ -231,7 +232,7 @@ int ViewMain(int argc, char** argv) {
     std::string path = options.file;
     if (!options.fileGiven) {
         const int line = options.plain ? AsciiFileNameLine : AnsiFileNameLine;
-        path = ReadConfigLines("kelva.cfg", line + 1)[line];
+        path = ReadConfigLines(ConfigFileName, line + 1)[line];
         if (path.empty()) {
             std::fprintf(stderr,
                          "%s: line %d of kelva.cfg is empty: the %s screens went to standard "

@@ -1,4 +1,5 @@
 #include "platform/files/dos_file.h"
+#include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"
 
@@ -53,9 +54,11 @@ TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
     WriteWholeFile("Kelva.cfg", "upper");
     WriteWholeFile("KELVA.CFG", "capitals");
     DosFile file;
-    OpenReplace(file, "kelva.cfg");
+    Replacement replacement;
+    OpenReplace(file, replacement, "kelva.cfg");
     WriteBytes(file, "saved");
     CloseFile(file);
+    FinishReplace(replacement);
     // Spelled as the setup program reads it: the exact spelling present does not win.
     OpenRead(file, "Kelva.cfg");
     char bytes[16];
@@ -187,11 +190,13 @@ TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
     ASSERT_EQ(::stat("KELVA.CFG", &before), 0);
 
     DosFile file;
-    OpenReplace(file, "kelva.cfg");
+    Replacement replacement;
+    OpenReplace(file, replacement, "kelva.cfg");
     WriteBytes(file, std::string(200000, 'n'));
     FlushFile(file);
     EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "old contents");
     CloseFile(file);
+    FinishReplace(replacement);
 
     EXPECT_EQ(ReadWholeFile("KELVA.CFG"), std::string(200000, 'n'));
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"KELVA.CFG"});
@@ -204,9 +209,11 @@ TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
 TEST_F(DosFileTest, ReplacingANewFileGivesTheUsualPermissions) {
     const mode_t mask = ::umask(022);
     DosFile file;
-    OpenReplace(file, "Kelva.txt");
+    Replacement replacement;
+    OpenReplace(file, replacement, "Kelva.txt");
     WriteBytes(file, "new");
     CloseFile(file);
+    FinishReplace(replacement);
     ::umask(mask);
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
     struct stat st;
@@ -219,9 +226,11 @@ TEST_F(DosFileTest, ReplacingThroughALinkKeepsTheLink) {
     WriteWholeFile(root / "elsewhere" / "real.cfg", "old");
     std::filesystem::create_symlink(root / "elsewhere" / "real.cfg", "kelva.cfg");
     DosFile file;
-    OpenReplace(file, "Kelva.cfg");
+    Replacement replacement;
+    OpenReplace(file, replacement, "Kelva.cfg");
     WriteBytes(file, "new");
     CloseFile(file);
+    FinishReplace(replacement);
     EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
     EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "real.cfg"), "new");
     EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
@@ -231,6 +240,7 @@ enum class Operation { Read, Create, Append, Replace, WriteAPage };
 
 void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
     DosFile f;
+    Replacement replacement;
     switch (operation) {
     case Operation::Read:
         OpenRead(f, name, lookup);
@@ -242,7 +252,7 @@ void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
         OpenAppend(f, name, lookup);
         break;
     case Operation::Replace:
-        OpenReplace(f, name);
+        OpenReplace(f, replacement, name);
         break;
     case Operation::WriteAPage:
         OpenCreate(f, name, lookup);
@@ -250,6 +260,7 @@ void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
         break;
     }
     CloseFile(f);
+    FinishReplace(replacement);
 }
 
 struct FailureCase {
@@ -294,7 +305,8 @@ TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     EXPECT_EXIT(
         {
             DosFile f;
-            OpenReplace(f, "kelva.cfg");
+            Replacement replacement;
+            OpenReplace(f, replacement, "kelva.cfg");
             WriteBytes(f, "new");
             FlushFile(f);
             // The temporary's descriptor now refuses writes, as a full disk would.
@@ -302,6 +314,7 @@ TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
             ::dup2(full, f.fd);
             WriteBytes(f, "more");
             CloseFile(f);
+            FinishReplace(replacement);
         },
         ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});

@@ -2,6 +2,8 @@
 // mode, links, symlinks), when it writes in place instead, and the temporary files it
 // leaves and cleans up. Cases with a second user need root (CI runs as root).
 #include "platform/files/dos_file.h"
+#include "platform/files/replacement_state.h"
+#include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"
 
@@ -40,9 +42,11 @@ struct stat StatOf(const std::filesystem::path& path) {
 void Save(const std::string& name, const std::string& bytes,
           NameLookup lookup = NameLookup::CaseBlind) {
     DosFile file;
-    OpenReplace(file, name, lookup);
+    Replacement replacement;
+    OpenReplace(file, replacement, name, lookup);
     WriteBytes(file, bytes);
     CloseFile(file);
+    FinishReplace(replacement);
 }
 
 // Runs `body` in a child process as another user; gives its exit code.
@@ -281,18 +285,18 @@ TEST_F(SafeReplaceTest, TheTemporaryFileIsLockedWhileItLives) {
     WriteWholeFile("news.ans", "old");
     Replacement screen;
     BeginReplace(screen, "news.ans", NameLookup::AsGiven);
-    ASSERT_FALSE(screen.temp.empty());
-    EXPECT_EQ(screen.temp.rfind("./.news.ans.kelva-new-", 0) == 0 ||
-                  screen.temp.rfind(".news.ans.kelva-new-", 0) == 0,
+    ASSERT_FALSE(screen.state->temp.empty());
+    EXPECT_EQ(screen.state->temp.rfind("./.news.ans.kelva-new-", 0) == 0 ||
+                  screen.state->temp.rfind(".news.ans.kelva-new-", 0) == 0,
               true)
-        << screen.temp;
+        << screen.state->temp;
     // Pages come and go on descriptors of their own; the lock stays with the record.
     for (const char* page : {"page 1 ", "page 2"}) {
         DosFile part;
         OpenReplacementPart(part, screen);
         WriteBytes(part, page);
         CloseFile(part);
-        const int other = ::open(screen.temp.c_str(), O_RDONLY);
+        const int other = ::open(screen.state->temp.c_str(), O_RDONLY);
         EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock went with a page";
         ::close(other);
     }
