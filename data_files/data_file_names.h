@@ -2,7 +2,9 @@
 // use. All of them are found without regard to letter case (host_names.h), so every
 // spelling meets the same file; the spelling is still the one a run-error line names
 // ("Runtime error 2 at open Kelva.Cfg."), and each call keeps the spelling its line has
-// always shown, so that scripts and sysops who match those lines keep working.
+// always shown, so that scripts and sysops who match those lines keep working. Constants
+// only: nothing here fails. Here, above the file layer, because only the data files and the
+// programs name them; the file layer takes every name as its caller spells it.
 #pragma once
 
 namespace kelva {
