@@ -1,6 +1,8 @@
 #include "data_files/config_file.h"
 
+#include "data_files/data_file_names.h"
 #include "data_files/line_file.h"
+#include "platform/files/safe_replace.h"
 
 namespace kelva {
 
@@ -10,7 +12,7 @@ constexpr int DefaultConfigLineCount = 12;
 
 void WriteDefaultConfig() {
     DosFile file;
-    OpenCreate(file, "kelva.cfg", NameLookup::DataFile);
+    OpenCreate(file, ConfigFileName, NameLookup::DataFile);
     for (int i = 0; i < DefaultConfigLineCount; ++i)
         WriteLine(file, "");
     CloseFile(file);
@@ -27,15 +29,17 @@ ConfigFile ReadConfigLines(const std::string& name, int count, NameLookup lookup
 }
 
 ConfigFile LoadConfig() {
-    return ReadConfigLines("Kelva.cfg", ConfigLineCount, NameLookup::DataFile);
+    return ReadConfigLines(ConfigNameSetupReads, ConfigLineCount, NameLookup::DataFile);
 }
 
 void SaveConfig(const ConfigFile& config) {
     DosFile file;
-    OpenReplace(file, "kelva.cfg", NameLookup::DataFile);
+    Replacement replacement;
+    OpenReplace(file, replacement, ConfigFileName, NameLookup::DataFile);
     for (const std::string& line : config)
         WriteLine(file, line);
     CloseFile(file);
+    FinishReplace(replacement);
 }
 
 } // namespace kelva

@@ -1,5 +1,6 @@
 // The configuration file "kelva.cfg": ten lines that the setup program writes and the
-// generator reads (its first three).
+// generator reads (its first three). Like the file layer below it, a failure ends the
+// program through the run-error exit; a caller never sees one.
 #pragma once
 
 #include "platform/files/dos_file.h"

@@ -1,7 +1,8 @@
 // Text lines of the data files. A line is read as at most 255 characters: it ends at the
 // first CR (an LF right after that CR belongs to the line end), a lone LF is an ordinary
 // character, the rest of a longer line is skipped, and a Ctrl-Z ends the file wherever it
-// stands. Past the end every line reads as empty. Lines are written with CR LF.
+// stands. Past the end every line reads as empty. Lines are written with CR LF. A failed
+// read or write ends the program in the file layer below (the run-error exit).
 #pragma once
 
 #include "platform/files/dos_file.h"

@@ -1,6 +1,8 @@
 #include "data_files/news_file.h"
 
+#include "data_files/data_file_names.h"
 #include "data_files/line_file.h"
+#include "platform/files/safe_replace.h"
 
 #include <vector>
 
@@ -39,7 +41,7 @@ void CopyBytes(DosFile& from, DosFile& to) {
 
 void WriteDefaultNews() {
     DosFile file;
-    OpenCreate(file, "Kelva.txt", NameLookup::DataFile);
+    OpenCreate(file, NewsFileName, NameLookup::DataFile);
     for (int i = 0; i < DefaultNewsLineCount; ++i)
         WriteLine(file, "");
     CloseFile(file);
@@ -53,7 +55,7 @@ void ReadNextNewsPage(DosFile& file, NewsPage& page) {
 NewsPage ReadNewsPage(int n) {
     NewsPage page;
     DosFile file;
-    OpenRead(file, "Kelva.txt", NameLookup::DataFile);
+    OpenRead(file, NewsFileName, NameLookup::DataFile);
     for (int i = 0; i < n; ++i)
         ReadNextNewsPage(file, page);
     CloseFile(file);
@@ -64,7 +66,7 @@ void ReplaceNewsPage(int n, const NewsPage& page) {
     DosFile news;
     DosFile temp;
     HalfBlock lines;
-    OpenRead(news, "KELVA.TXT", NameLookup::DataFile);
+    OpenRead(news, NewsNameSaveReads, NameLookup::DataFile);
     // The copy is a new file with the news file's permissions, never written through a
     // link under its name; read back below from the very file written here, so that a
     // second save running beside this one cannot slip its copy in between.
@@ -72,7 +74,8 @@ void ReplaceNewsPage(int n, const NewsPage& page) {
     copyOptions.links = LinkRule::Replace;
     copyOptions.permissionsOf = &news;
     copyOptions.readBack = true;
-    OpenReplace(temp, "KELVA1.TXT", NameLookup::DataFile, copyOptions);
+    Replacement copy;
+    OpenReplace(temp, copy, NewsCopyName, NameLookup::DataFile, copyOptions);
     for (int i = 1; i < n; ++i)
         CopyBlock(news, temp, lines);
     for (const std::string& line : page)
@@ -83,12 +86,14 @@ void ReplaceNewsPage(int n, const NewsPage& page) {
         CopyBlock(news, temp, lines);
     } while (!AtEndOfFile(news));
     CloseFile(news);
-    ReadBackReplaced(temp);
+    ReadBackReplaced(temp, copy);
 
-    OpenReplace(news, "Kelva.txt", NameLookup::DataFile);
+    Replacement newsReplacement;
+    OpenReplace(news, newsReplacement, NewsFileName, NameLookup::DataFile);
     CopyBytes(temp, news);
     CloseFile(temp);
     CloseFile(news);
+    FinishReplace(newsReplacement);
 }
 
 } // namespace kelva

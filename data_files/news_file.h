@@ -1,5 +1,6 @@
 // The news file "Kelva.txt": pages of 24 lines (date colour, date, subject colour,
-// subject, then colour and text of body lines 1 to 10).
+// subject, then colour and text of body lines 1 to 10). Like the file layer below it, a
+// failure ends the program through the run-error exit; a caller never sees one.
 #pragma once
 
 #include "platform/files/dos_file.h"

@@ -2,6 +2,7 @@
 
 #include "platform/base/colors.h"
 #include "platform/base/cp437.h"
+#include "platform/base/posix_calls.h"
 #include "platform/terminfo/terminfo.h"
 
 #include <cerrno>
@@ -28,13 +29,7 @@ GenConsoleState Console;
 // Console output is not a file operation: a closed or full standard error must not end
 // the run, so what cannot be written is dropped.
 void Emit(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(Console.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
+    (void)WriteAll(Console.fd, bytes.data(), bytes.size(), EndCheckRule::Never);
 }
 
 // What tputs gives for one string, sent as one write.

@@ -1,10 +1,12 @@
 #include "generator/screens.h"
 
+#include "data_files/data_file_names.h"
 #include "data_files/line_file.h"
 #include "data_files/news_file.h"
 #include "generator/ansi_page.h"
 #include "generator/plain_page.h"
 #include "platform/base/run_error.h"
+#include "platform/files/safe_replace.h"
 
 namespace kelva {
 
@@ -43,7 +45,7 @@ void WritePage(DosFile& ansi, DosFile& plain, EndMode endMode, const NewsPage& p
 // interleave the pages: refused before anything is written.
 void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::string& newsPath) {
     const std::string& ansiPath = settings.ansiFileName;
-    const std::string configPath = HostFileName("Kelva.Cfg");
+    const std::string configPath = HostFileName(ConfigNameGeneratorReads);
     const struct {
         const std::string& path;
         const char* other;
@@ -66,7 +68,7 @@ void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::stri
 
 void GenerateScreens(const GeneratorSettings& settings) {
     DosFile news;
-    OpenRead(news, "Kelva.txt");
+    OpenRead(news, NewsFileName);
     RefuseDataFilesAsScreens(settings, news.path);
     // Each screen file is written into a temporary file beside it and put in place whole
     // at the end of a good run; a failed run leaves the old screens as they were.

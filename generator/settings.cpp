@@ -1,6 +1,7 @@
 #include "generator/settings.h"
 
 #include "data_files/config_file.h"
+#include "data_files/data_file_names.h"
 
 namespace kelva {
 
@@ -11,7 +12,7 @@ EndMode EndModeOf(const std::string& line) {
 }
 
 GeneratorSettings ReadSettings() {
-    const ConfigFile config = ReadConfigLines("Kelva.Cfg", 3);
+    const ConfigFile config = ReadConfigLines(ConfigNameGeneratorReads, 3);
     return {EndModeOf(config[EndModeLine]), config[AnsiFileNameLine], config[AsciiFileNameLine]};
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data_files/data_file_names.h"
 #include "data_files/news_file.h"
 #include "platform/base/colors.h"
 #include "platform/pc/text_console.h"
@@ -92,7 +93,7 @@ int PageOfAnswer(const std::string& answer) {
 }
 
 void EditNewsPage() {
-    if (!FileExists("Kelva.txt")) WriteDefaultNews();
+    if (!FileExists(NewsFileName)) WriteDefaultNews();
 
     const int n = AskForPage();
     if (n == 0) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data_files/config_file.h"
+#include "data_files/data_file_names.h"
 #include "platform/base/colors.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
@@ -27,7 +28,7 @@ static_assert(ValuesFollowLabels(SetupFields));
 } // namespace
 
 void EditSystemSetup() {
-    if (!FileExists("kelva.cfg")) WriteDefaultConfig();
+    if (!FileExists(ConfigFileName)) WriteDefaultConfig();
     ConfigFile config = LoadConfig();
 
     OpenWindow(10, 7, 71, 14, LightCyan, Black, 2);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "data_files/config_file.h"
+#include "data_files/data_file_names.h"
 #include "platform/base/command_line.h"
 #include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
@@ -187,7 +188,7 @@ int FindScreenPath(const ViewOptions& options, std::string& path) {
     path = options.file;
     if (options.fileGiven) return 0;
     const int line = options.plain ? AsciiFileNameLine : AnsiFileNameLine;
-    path = ReadConfigLines("kelva.cfg", line + 1)[line];
+    path = ReadConfigLines(ConfigFileName, line + 1)[line];
     if (!path.empty()) return 0;
     return Failed("line " + std::to_string(line + 1) + " of kelva.cfg is empty: the " +
                   (options.plain ? "plain" : "ANSI") +

@@ -1,6 +1,6 @@
 // The sixteen colours of the PC's text modes, by their numbers, and their order in ANSI's
 // numbering. In a cell's attribute the foreground takes any of them and the background
-// the first eight (bit 7 is the blink).
+// the first eight (bit 7 is the blink). Constants only: nothing here fails.
 #pragma once
 
 namespace kelva {

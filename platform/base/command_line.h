@@ -1,6 +1,8 @@
 // The command line of each program: -h/--help and -V/--version, the program's own
 // options and its operands, and the one-line refusal of anything else. Nothing here
-// touches a file or the terminal, so that asking for help never changes anything.
+// touches a file or the terminal, so that asking for help never changes anything. Nothing
+// here ends the program either: a fault comes back in the parsed line, and each call gives
+// the exit code for the program's main to return.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // Code page 437, the character set of the screens and the data files, and its Unicode
-// equivalents (control codes shown as their PC glyphs: 1 is ☺, 3 is ♥, ...).
+// equivalents (control codes shown as their PC glyphs: 1 is ☺, 3 is ♥, ...). Pure
+// tables: nothing here fails; a character with no byte gives -1 to its caller.
 #pragma once
 
 #include <cstdint>

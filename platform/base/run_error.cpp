@@ -1,5 +1,7 @@
 #include "platform/base/run_error.h"
 
+#include "platform/base/posix_calls.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
@@ -65,14 +67,9 @@ void RunError(int code, const std::string& where) {
     // sends the terminal nothing.
     const std::string message =
         "Runtime error " + std::to_string(code) + " at " + EscapeControlBytes(where) + ".\n";
-    // Straight to the descriptor: nothing may stay behind in a buffer when we exit.
-    std::size_t done = 0;
-    while (done < message.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, message.data() + done, message.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    // Straight to the descriptor: nothing may stay behind in a buffer when we exit. A
+    // standard error that takes nothing leaves the exit code to tell the failure.
+    (void)WriteAll(STDERR_FILENO, message.data(), message.size(), EndCheckRule::Never);
     std::exit(code);
 }
 

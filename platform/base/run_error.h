@@ -1,5 +1,7 @@
 // The run-error exit: a failed file operation ends the program with
-// "Runtime error N at X." on the standard error and exit code N.
+// "Runtime error N at X." on the standard error and exit code N. Every layer that ends
+// the program on a failure (the file layer, the safe-replace rule, the data files) ends it
+// here; the other modules of this base layer return their errors to their callers.
 #pragma once
 
 #include <string>

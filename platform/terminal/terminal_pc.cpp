@@ -10,8 +10,9 @@
 #include <random>
 #include <unistd.h>
 
+#include "platform/base/posix_calls.h"
 #include "platform/base/run_error.h"
-#include "platform/files/dos_file.h"
+#include "platform/files/safe_replace.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/text_console.h"
 #include "platform/terminal/session.h"

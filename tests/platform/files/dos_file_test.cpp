@@ -1,4 +1,5 @@
 #include "platform/files/dos_file.h"
+#include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"
 
@@ -15,47 +16,16 @@ using testing::WriteWholeFile;
 
 class DosFileTest : public testing::ScratchDirTest {};
 
-struct LookupCase {
-    std::vector<std::string> present;
-    std::string found; // for every spelling of the name
-};
-
-TEST_F(DosFileTest, EverySpellingOfAFixedNameFindsTheSameFile) {
-    const std::vector<std::string> spellings = {"kelva.txt", "Kelva.txt", "KELVA.TXT", "Kelva.TXT",
-                                                "kELVA.tXT"};
-    const std::vector<LookupCase> cases = {
-        {{"kelva.txt"}, "kelva.txt"},
-        {{"KELVA.TXT"}, "KELVA.TXT"},
-        // The lower-case name wins over every other spelling, also one asked for exactly.
-        {{"KELVA.TXT", "Kelva.txt", "kelva.txt"}, "kelva.txt"},
-        // Otherwise the first match in byte order of names (upper case sorts first).
-        {{"Kelva.txt", "KELVA.TXT"}, "KELVA.TXT"},
-        {{"kelva.TXT", "Kelva.txt", "KELVA.txt"}, "KELVA.txt"},
-        {{"kelva1.txt", "Kelva.txt.bak", "elva.txt"}, ""},
-        {{}, ""},
-    };
-    for (const LookupCase& c : cases) {
-        std::filesystem::remove_all(work);
-        std::filesystem::create_directory(work);
-        std::filesystem::current_path(work);
-        for (const std::string& name : c.present)
-            WriteWholeFile(name, name);
-        for (const std::string& asked : spellings) {
-            SCOPED_TRACE(asked + " among " + ::testing::PrintToString(c.present));
-            EXPECT_EQ(HostFileName(asked), c.found);
-            EXPECT_EQ(FileCanBeOpened(asked), !c.found.empty());
-        }
-    }
-}
-
 TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
     // Two spellings side by side, as after copying files over from a DOS machine.
     WriteWholeFile("Kelva.cfg", "upper");
     WriteWholeFile("KELVA.CFG", "capitals");
     DosFile file;
-    OpenReplace(file, "kelva.cfg");
+    Replacement replacement;
+    OpenReplace(file, replacement, "kelva.cfg");
     WriteBytes(file, "saved");
     CloseFile(file);
+    FinishReplace(replacement);
     // Spelled as the setup program reads it: the exact spelling present does not win.
     OpenRead(file, "Kelva.cfg");
     char bytes[16];
@@ -65,12 +35,6 @@ TEST_F(DosFileTest, ReadsAndRewritesOfOneNameMeetOneFile) {
     EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "saved");
     EXPECT_EQ(ReadWholeFile("Kelva.cfg"), "upper");
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA.CFG", "Kelva.cfg"}));
-}
-
-TEST_F(DosFileTest, FileCanBeOpenedSwallowsEveryError) {
-    std::filesystem::create_directory("KELVA.CFG");
-    EXPECT_FALSE(FileCanBeOpened("kelva.cfg"));
-    EXPECT_FALSE(FileCanBeOpened(""));
 }
 
 TEST_F(DosFileTest, CreatingAFixedNameUsesTheMatchOrTheLowerCaseName) {
@@ -179,58 +143,11 @@ TEST_F(DosFileTest, TheEmptyNameWritesToStandardOutputAndLeavesItOpen) {
     EXPECT_EQ(ReadWholeFile("stdout.txt"), "first second!");
 }
 
-// The safe rewrite: the old contents stay whole until the new ones are complete.
-TEST_F(DosFileTest, ReplacingKeepsTheOldFileUntilClose) {
-    WriteWholeFile("KELVA.CFG", "old contents");
-    ::chmod("KELVA.CFG", 0640);
-    struct stat before;
-    ASSERT_EQ(::stat("KELVA.CFG", &before), 0);
-
-    DosFile file;
-    OpenReplace(file, "kelva.cfg");
-    WriteBytes(file, std::string(200000, 'n'));
-    FlushFile(file);
-    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "old contents");
-    CloseFile(file);
-
-    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), std::string(200000, 'n'));
-    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"KELVA.CFG"});
-    struct stat after;
-    ASSERT_EQ(::stat("KELVA.CFG", &after), 0);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_NE(after.st_ino, before.st_ino);
-}
-
-TEST_F(DosFileTest, ReplacingANewFileGivesTheUsualPermissions) {
-    const mode_t mask = ::umask(022);
-    DosFile file;
-    OpenReplace(file, "Kelva.txt");
-    WriteBytes(file, "new");
-    CloseFile(file);
-    ::umask(mask);
-    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
-    struct stat st;
-    ASSERT_EQ(::stat("kelva.txt", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-}
-
-TEST_F(DosFileTest, ReplacingThroughALinkKeepsTheLink) {
-    std::filesystem::create_directory(root / "elsewhere");
-    WriteWholeFile(root / "elsewhere" / "real.cfg", "old");
-    std::filesystem::create_symlink(root / "elsewhere" / "real.cfg", "kelva.cfg");
-    DosFile file;
-    OpenReplace(file, "Kelva.cfg");
-    WriteBytes(file, "new");
-    CloseFile(file);
-    EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
-    EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "real.cfg"), "new");
-    EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
-}
-
 enum class Operation { Read, Create, Append, Replace, WriteAPage };
 
 void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
     DosFile f;
+    Replacement replacement;
     switch (operation) {
     case Operation::Read:
         OpenRead(f, name, lookup);
@@ -242,7 +159,7 @@ void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
         OpenAppend(f, name, lookup);
         break;
     case Operation::Replace:
-        OpenReplace(f, name);
+        OpenReplace(f, replacement, name);
         break;
     case Operation::WriteAPage:
         OpenCreate(f, name, lookup);
@@ -250,6 +167,7 @@ void Attempt(Operation operation, const std::string& name, NameLookup lookup) {
         break;
     }
     CloseFile(f);
+    FinishReplace(replacement);
 }
 
 struct FailureCase {
@@ -287,25 +205,6 @@ TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
                     std::string("^Runtime error ") + std::to_string(c.code) + " at " + c.message +
                         ".*\\.\n$");
     }
-}
-
-TEST_F(DosFileTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
-    WriteWholeFile("kelva.cfg", "old");
-    EXPECT_EXIT(
-        {
-            DosFile f;
-            OpenReplace(f, "kelva.cfg");
-            WriteBytes(f, "new");
-            FlushFile(f);
-            // The temporary's descriptor now refuses writes, as a full disk would.
-            const int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, f.fd);
-            WriteBytes(f, "more");
-            CloseFile(f);
-        },
-        ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
-    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
-    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
 }
 
 TEST_F(DosFileTest, AWritePastTheFileSizeLimitIsAFailedWrite) {

@@ -2,6 +2,8 @@
 // mode, links, symlinks), when it writes in place instead, and the temporary files it
 // leaves and cleans up. Cases with a second user need root (CI runs as root).
 #include "platform/files/dos_file.h"
+#include "platform/files/replacement_state.h"
+#include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"
 
@@ -40,9 +42,11 @@ struct stat StatOf(const std::filesystem::path& path) {
 void Save(const std::string& name, const std::string& bytes,
           NameLookup lookup = NameLookup::CaseBlind) {
     DosFile file;
-    OpenReplace(file, name, lookup);
+    Replacement replacement;
+    OpenReplace(file, replacement, name, lookup);
     WriteBytes(file, bytes);
     CloseFile(file);
+    FinishReplace(replacement);
 }
 
 // Runs `body` in a child process as another user; gives its exit code.
@@ -281,18 +285,18 @@ TEST_F(SafeReplaceTest, TheTemporaryFileIsLockedWhileItLives) {
     WriteWholeFile("news.ans", "old");
     Replacement screen;
     BeginReplace(screen, "news.ans", NameLookup::AsGiven);
-    ASSERT_FALSE(screen.temp.empty());
-    EXPECT_EQ(screen.temp.rfind("./.news.ans.kelva-new-", 0) == 0 ||
-                  screen.temp.rfind(".news.ans.kelva-new-", 0) == 0,
+    ASSERT_FALSE(screen.state->temp.empty());
+    EXPECT_EQ(screen.state->temp.rfind("./.news.ans.kelva-new-", 0) == 0 ||
+                  screen.state->temp.rfind(".news.ans.kelva-new-", 0) == 0,
               true)
-        << screen.temp;
+        << screen.state->temp;
     // Pages come and go on descriptors of their own; the lock stays with the record.
     for (const char* page : {"page 1 ", "page 2"}) {
         DosFile part;
         OpenReplacementPart(part, screen);
         WriteBytes(part, page);
         CloseFile(part);
-        const int other = ::open(screen.temp.c_str(), O_RDONLY);
+        const int other = ::open(screen.state->temp.c_str(), O_RDONLY);
         EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock went with a page";
         ::close(other);
     }
@@ -346,17 +350,79 @@ TEST_F(SafeReplaceTest, AFailedRunRemovesItsTemporaryFilesAndKeepsTheOldOnes) {
     EXPECT_EQ(ReadWholeFile("news.asc"), "old plain");
 }
 
-TEST_F(SafeReplaceTest, SameFileTellsOneFileUnderTwoNames) {
-    WriteWholeFile("Kelva.txt", "news");
-    std::filesystem::create_directory("sub");
-    std::filesystem::create_symlink("../Kelva.txt", "sub/link.txt");
-    ASSERT_EQ(::link("Kelva.txt", "hard.txt"), 0);
-    EXPECT_TRUE(SameFile("Kelva.txt", "./Kelva.txt"));
-    EXPECT_TRUE(SameFile("Kelva.txt", "sub/link.txt"));
-    EXPECT_TRUE(SameFile("Kelva.txt", "hard.txt"));
-    EXPECT_TRUE(SameFile("sub/../new.ans", "new.ans")) << "neither there yet";
-    EXPECT_FALSE(SameFile("Kelva.txt", "new.ans"));
-    EXPECT_FALSE(SameFile("new.ans", "sub/new.ans"));
+// The safe rewrite: the old contents stay whole until the new ones are complete.
+TEST_F(SafeReplaceTest, ReplacingKeepsTheOldFileUntilClose) {
+    WriteWholeFile("KELVA.CFG", "old contents");
+    ::chmod("KELVA.CFG", 0640);
+    struct stat before;
+    ASSERT_EQ(::stat("KELVA.CFG", &before), 0);
+
+    DosFile file;
+    Replacement replacement;
+    OpenReplace(file, replacement, "kelva.cfg");
+    WriteBytes(file, std::string(200000, 'n'));
+    FlushFile(file);
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "old contents");
+    CloseFile(file);
+    FinishReplace(replacement);
+
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), std::string(200000, 'n'));
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"KELVA.CFG"});
+    struct stat after;
+    ASSERT_EQ(::stat("KELVA.CFG", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+TEST_F(SafeReplaceTest, ReplacingANewFileGivesTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    DosFile file;
+    Replacement replacement;
+    OpenReplace(file, replacement, "Kelva.txt");
+    WriteBytes(file, "new");
+    CloseFile(file);
+    FinishReplace(replacement);
+    ::umask(mask);
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.txt"});
+    struct stat st;
+    ASSERT_EQ(::stat("kelva.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(SafeReplaceTest, ReplacingThroughALinkKeepsTheLink) {
+    std::filesystem::create_directory(root / "elsewhere");
+    WriteWholeFile(root / "elsewhere" / "real.cfg", "old");
+    std::filesystem::create_symlink(root / "elsewhere" / "real.cfg", "kelva.cfg");
+    DosFile file;
+    Replacement replacement;
+    OpenReplace(file, replacement, "Kelva.cfg");
+    WriteBytes(file, "new");
+    CloseFile(file);
+    FinishReplace(replacement);
+    EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
+    EXPECT_EQ(ReadWholeFile(root / "elsewhere" / "real.cfg"), "new");
+    EXPECT_EQ(FolderNames(root / "elsewhere"), std::vector<std::string>{"real.cfg"});
+}
+
+TEST_F(SafeReplaceTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+    WriteWholeFile("kelva.cfg", "old");
+    EXPECT_EXIT(
+        {
+            DosFile f;
+            Replacement replacement;
+            OpenReplace(f, replacement, "kelva.cfg");
+            WriteBytes(f, "new");
+            FlushFile(f);
+            // The temporary's descriptor now refuses writes, as a full disk would.
+            const int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, f.fd);
+            WriteBytes(f, "more");
+            CloseFile(f);
+            FinishReplace(replacement);
+        },
+        ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+    EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
 }
 
 } // namespace
