@@ -80,15 +80,15 @@ int main(int argc, char** argv) {
 
     if (Mode == "menu") {
         const std::string list[] = {"| Program Info ", "| System ", "| Edit   ", "| Quit   "};
-        IdleHook = OnePass;
+        Menu.IdleHook = OnePass;
         StartMeasuring();
         RunMenu(list, 4, 1);
     } else {
-        if (Mode == "waitkey-clock") ClockDelay = 0;
-        WaitIdleHook = OnePass;
+        if (Mode == "waitkey-clock") KeyWait.ClockDelay = 0;
+        KeyWait.WaitIdleHook = OnePass;
         std::string text = "a field waiting for a key";
         StartMeasuring();
-        EditField(10, 12, 40, 60, text, 1, FieldStatus, InsertMode, 116);
+        EditInputField(10, 12, 40, 60, text, 1, Input, 116);
     }
     EndProgram(0);
 }

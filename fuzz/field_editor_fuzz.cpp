@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InitVideo();
     InitWindows();
     InitInput();
-    WaitIdleHook = CheckBeforeKey;
+    KeyWait.WaitIdleHook = CheckBeforeKey;
     ConsoleSetTextAttr(Place.restAttr);
     QueueKeys(keys);
     // A pattern in which neighbouring cells differ, so that any stray write shows.
@@ -151,14 +151,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         while (testpc::KeysLeft() > 0) {
             const std::string before = text;
-            EditField(column, row, width, maxLength, text, charClass, status, insertMode,
-                      Place.editAttr);
+            const FieldEnd end = EditField(column, row, width, maxLength, text, charClass, status,
+                                           insertMode, Place.editAttr);
+            status = end.status;
             Require(text.size() <= 255, "the text never grows past 255");
             Require(before.size() > maxLength || text.size() <= maxLength,
                     "typing never makes a text longer than the field's maximum");
             RequireRestUntouched();
             RequireFieldDrawn(Place.restAttr);
-            if (LastKey == key::Esc)
+            if (end.key == key::Esc)
                 Require(text == before, "Esc gives back the text unchanged");
             else
                 Require(ShowsText(text), "the field shows the text it gives back");

@@ -3,12 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/colors.h"
 #include "platform/base/version.h"
-#include "platform/pc/keys.h"
-#include "platform/pc/pc.h"
 #include "setup/dialog_parts.h"
-#include "toolkit/idle_clock.h"
+#include "setup/palette.h"
+#include "toolkit/key_wait.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -25,26 +23,18 @@ constexpr std::string_view Rights = "(C) Kelvarine Authors. Free for use on any 
 static_assert(Versions.size() == 41 && BuildNote.size() == 46 && Thanks1.size() == 42 &&
               Thanks2.size() == 35 && Rights.size() == 57);
 
-// Any key closes the window, read straight from the keyboard: no idle clock, no hook.
-// Both bytes of an extended key are taken, so that its scan code does not reach the
-// menu as a key of its own.
-void WaitForAnyKey() {
-    while (!KeyPressedWithin(IdlePassMs)) {
-    }
-    if (ReadKey() == key::ExtendedPrefix) ReadKey();
-}
-
 } // namespace
 
 void ShowAbout() {
-    OpenWindow(10, 7, 71, 20, LightCyan, Black, 2);
-    WriteWindowTitle(11, 7, "Program Information");
-    WriteAt(19, 9, White, Black, Versions);
-    WriteAt(17, 12, Yellow, Black, BuildNote);
-    WriteAt(17, 15, LightGreen, Black, Thanks1);
-    WriteAt(17, 16, LightGreen, Black, Thanks2);
-    WriteAt(12, 18, LightGreen, Black, Rights);
-    WaitForAnyKey();
+    OpenDialogWindow(10, 7, 71, 20, "Program Information");
+    WriteAt(19, 9, VersionsColors, Versions);
+    WriteAt(17, 12, BuildNoteColors, BuildNote);
+    WriteAt(17, 15, ThanksColors, Thanks1);
+    WriteAt(17, 16, ThanksColors, Thanks2);
+    WriteAt(12, 18, ThanksColors, Rights);
+    // Any key closes the window: no idle clock, no hook. Both bytes of an extended key
+    // are taken, so that its scan code does not reach the menu as a key of its own.
+    WaitKeyCode(NoIdleWork);
     CloseWindow();
 }
 

@@ -1,4 +1,4 @@
-// The "Program Information" window.
+// The "Program Information" window. Nothing here fails.
 #pragma once
 
 namespace kelva {

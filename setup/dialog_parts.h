@@ -1,5 +1,6 @@
-// What the setup program's windows share: the bracketed title, labelled fields drawn at
-// rest and edited with the field editor, and the move to the next field.
+// What the setup program's windows share: the framed window with its bracketed title,
+// labelled fields drawn at rest and edited with the field editor, and the move to the
+// next field. Nothing here fails; a window that cannot be opened is the toolkit's report.
 #pragma once
 
 #include <algorithm>
@@ -8,16 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/colors.h"
+#include <cstdint>
+
+#include "setup/palette.h"
+#include "toolkit/field_editor.h"
+
 namespace kelva {
 
-// The console's text colour whenever the menu runs; the dialogs' values at rest are
-// drawn in it, and the news editor sets it back to it when it ends.
-constexpr int MenuFg = LightGreen;
-
-// Every window title: brackets as wide as the title plus two in light cyan on black at
-// the column, the title one column further right in yellow on black.
-void WriteWindowTitle(int column, int row, std::string_view title);
+// A window of the program: the double frame in FrameColors, and the title in its
+// brackets in the top row, one column right of the corner. Brackets as wide as the title
+// plus two in FrameColors, the title one column further right in TitleColors.
+void OpenDialogWindow(int left, int top, int right, int bottom, std::string_view title);
 
 // A labelled field: the label at (labelColumn, row), the value right after it at
 // valueColumn, shown and typed in `width` cells (the width is also the longest value).
@@ -45,16 +47,17 @@ template <std::size_t N> constexpr bool ValuesFollowLabels(const std::array<Line
                                [](const LineField& f) { return ValueFollowsLabel(f.place); });
 }
 
+// The label and the value on FieldBg.
 void DrawDialogField(const DialogField& field, const std::string& value, int labelFg, int valueFg);
 
-// EditField with class 1 and the edit colours (red on light grey), on FieldStatus and
-// InsertMode; the
-// value is changed unless the field is left with Esc.
-void EditDialogField(const DialogField& field, std::string& value);
+// EditField with class 1 and EditingColors, on the dialogs' shared input (its
+// FieldStatus and InsertMode in, the end back into it); the value is changed unless the
+// field is left with Esc. Returns the key that ended the field.
+std::uint8_t EditDialogField(const DialogField& field, std::string& value, FieldInput& input);
 
 // Acts on the key that ended the last field: Enter and Down go to the next field, Up to
 // the previous one, wrapping within 1 to count; any other key (Tab) stays. False for Esc,
 // which leaves the dialog.
-bool MoveToNextField(int& field, int count);
+bool MoveToNextField(int& field, int count, std::uint8_t lastKey);
 
 } // namespace kelva

@@ -38,7 +38,7 @@ void StartSetupToolkit() {
     InitWindows();
     InitInput();
     InitMenu();
-    MenuHelpHook = ShowMenuHelp;
+    Menu.MenuHelpHook = ShowMenuHelp;
 }
 
 void MainMenu() {

@@ -1,4 +1,6 @@
-// The setup program's start, its menu loop and its one way out.
+// The setup program's start, its menu loop and its one way out. The setup program's
+// layer returns no errors: what cannot be shown on the screen (a data file that cannot
+// be read or written) ends the program with RunError in the layer below.
 #pragma once
 
 namespace kelva {

@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "platform/base/colors.h"
 #include "platform/base/version.h"
 #include "platform/pc/video_grid.h"
+#include "setup/palette.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 
@@ -53,19 +53,19 @@ constexpr std::array<std::string_view, 4> HelpTexts = {
 } // namespace
 
 void DrawMainScreen() {
-    WriteAt(1, 2, LightRed, Black, Replicate(ScreenColumns, 205));
-    WriteAt(1, 24, LightRed, Black, Replicate(ScreenColumns, 196));
-    FillBlock(1, 3, ScreenColumns, 23, Blue, Black, 219);
-    WriteAt(15, 15, Yellow, Black, ProductLine);
+    WriteAt(1, 2, RuleColors, Replicate(ScreenColumns, 205));
+    WriteAt(1, 24, RuleColors, Replicate(ScreenColumns, 196));
+    FillBlock(1, 3, ScreenColumns, 23, BackdropColors.fg, BackdropColors.bg, 219);
+    WriteAt(15, 15, ProductLineColors, ProductLine);
     for (int i = 0; i < static_cast<int>(BannerPattern.size()); ++i) {
-        WriteAt(2, 5 + i, White, Blue, BannerRow(BannerPattern[i]));
+        WriteAt(2, 5 + i, BannerColors, BannerRow(BannerPattern[i]));
     }
 }
 
 void ShowMenuHelp(std::uint16_t entry) {
-    WriteAt(1, HelpRow, LightGray, Black, Replicate(70, ' '));
+    WriteAt(1, HelpRow, HelpLineColors, Replicate(70, ' '));
     if (entry >= 1 && entry <= HelpTexts.size()) {
-        WriteAt(1, HelpRow, LightGray, Black, HelpTexts[entry - 1]);
+        WriteAt(1, HelpRow, HelpLineColors, HelpTexts[entry - 1]);
     }
 }
 

@@ -1,4 +1,4 @@
-// The setup program's fixed main screen and its help line.
+// The setup program's fixed main screen and its help line. Nothing here fails.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@ namespace kelva {
 void DrawMainScreen();
 
 // The menu's help hook: blanks columns 1 to 70 of row 25, then writes the help text of
-// entry 1 to 4 there in 7 on 0; any other entry leaves the row blank.
+// entry 1 to 4 there in HelpLineColors; any other entry leaves the row blank.
 void ShowMenuHelp(std::uint16_t entry);
 
 } // namespace kelva

@@ -4,12 +4,10 @@
 
 #include "data_files/data_file_names.h"
 #include "data_files/news_file.h"
-#include "platform/base/colors.h"
 #include "platform/pc/text_console.h"
 #include "platform/pc/video_grid.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
-#include "toolkit/field_editor.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -19,7 +17,7 @@ namespace {
 
 constexpr int MaxPage = 10;
 
-// The answer is shown in 12 on 0 beside its question in 10 on 0.
+// The answer is shown in NewsHeaderFg beside its question in NewsLabelFg.
 constexpr DialogField PageQuestion = {22, 14, "Edit Page (1-10) : ", 41, 2};
 
 // In the order of the field loop, which is also the drawing order, row by row.
@@ -52,35 +50,36 @@ constexpr std::array<LineField, 24> NewsFields = {{
 static_assert(ValueFollowsLabel(PageQuestion));
 static_assert(ValuesFollowLabels(NewsFields));
 
-// Fields 1 to 14 (date, subject and the body colours) show their values in 12, the body
-// texts in 14; the console colour follows, so that a field left is drawn as it was.
+// Fields 1 to 14 (date, subject and the body colours) show their values in
+// NewsHeaderFg, the body texts in NewsBodyFg; the console colour follows, so that a field
+// left is drawn as it was.
 constexpr int LastHeaderField = 14;
-constexpr int HeaderFg = LightRed;
-constexpr int BodyFg = Yellow;
+
+int ValueFg(int field) {
+    return field <= LastHeaderField ? NewsHeaderFg : NewsBodyFg;
+}
 
 // Asks which page to edit; 0 when the answer names none (or the question was left with
 // Esc, which keeps the answer empty).
 int AskForPage() {
     std::string answer;
-    OpenWindow(20, 13, 60, 15, LightCyan, Black, 2);
-    WriteWindowTitle(21, 13, "Question");
-    DrawDialogField(PageQuestion, answer, LightGreen, LightRed);
-    FieldStatus = StatusEnter; // as an Enter leaves it: every key works
-    EditDialogField(PageQuestion, answer);
+    OpenDialogWindow(20, 13, 60, 15, "Question");
+    DrawDialogField(PageQuestion, answer, NewsLabelFg, NewsHeaderFg);
+    Input.FieldStatus = StatusEnter; // as an Enter leaves it: every key works
+    EditDialogField(PageQuestion, answer, Input);
     CloseWindow();
     return PageOfAnswer(answer);
 }
 
 void EditPageFields(NewsPage& page) {
-    FieldStatus = StatusEnter; // as an Enter leaves it: every key works
+    Input.FieldStatus = StatusEnter; // as an Enter leaves it: every key works
     int current = 1;
+    std::uint8_t lastKey = 0;
     do {
         const LineField& field = NewsFields[current - 1];
-        ConsoleSetForeground(HeaderFg);
-        if (current <= LastHeaderField) EditDialogField(field.place, page[field.line]);
-        ConsoleSetForeground(BodyFg);
-        if (current > LastHeaderField) EditDialogField(field.place, page[field.line]);
-    } while (MoveToNextField(current, static_cast<int>(NewsFields.size())));
+        ConsoleSetForeground(ValueFg(current));
+        lastKey = EditDialogField(field.place, page[field.line], Input);
+    } while (MoveToNextField(current, static_cast<int>(NewsFields.size()), lastKey));
 }
 
 } // namespace
@@ -102,12 +101,10 @@ void EditNewsPage() {
     }
     NewsPage page = ReadNewsPage(n);
 
-    OpenWindow(1, 3, ScreenColumns, 23, LightCyan, Black, 2);
-    WriteWindowTitle(2, 3, "News Message Editor");
+    OpenDialogWindow(1, 3, ScreenColumns, 23, "News Message Editor");
     for (int i = 0; i < static_cast<int>(NewsFields.size()); ++i) {
         const LineField& field = NewsFields[i];
-        DrawDialogField(field.place, page[field.line], LightGreen,
-                        i < LastHeaderField ? HeaderFg : BodyFg);
+        DrawDialogField(field.place, page[field.line], NewsLabelFg, ValueFg(i + 1));
     }
 
     EditPageFields(page);

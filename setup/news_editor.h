@@ -11,7 +11,8 @@ int PageOfAnswer(const std::string& answer);
 
 // Creates Kelva.txt when it is missing, asks for the page, edits its 24 lines and writes
 // the page back into the news file on Esc, changed or not. An answer that names no page
-// returns at once without reading or writing the file.
+// returns at once without reading or writing the file. A file that cannot be read or
+// written ends the program (RunError, in the data-file layer); nothing is returned.
 void EditNewsPage();
 
 } // namespace kelva

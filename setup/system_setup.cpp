@@ -4,10 +4,8 @@
 
 #include "data_files/config_file.h"
 #include "data_files/data_file_names.h"
-#include "platform/base/colors.h"
 #include "setup/dialog_parts.h"
 #include "setup/file_exists.h"
-#include "toolkit/field_editor.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -15,7 +13,7 @@ namespace kelva {
 
 namespace {
 
-// Labels in 12 on 0, values right after them in 10 on 0.
+// Labels in SetupLabelFg, values right after them in MenuFg.
 constexpr std::array<LineField, 5> SetupFields = {{
     {{12, 8, " Return or Wait-a-Second at end (R/W) : ", 52, 1}, EndModeLine},
     {{12, 9, " Ansi File     : ", 29, 41}, AnsiFileNameLine},
@@ -31,20 +29,20 @@ void EditSystemSetup() {
     if (!FileExists(ConfigFileName)) WriteDefaultConfig();
     ConfigFile config = LoadConfig();
 
-    OpenWindow(10, 7, 71, 14, LightCyan, Black, 2);
-    WriteWindowTitle(11, 7, "System Setup");
+    OpenDialogWindow(10, 7, 71, 14, "System Setup");
     for (const LineField& field : SetupFields) {
-        DrawDialogField(field.place, config[field.line], LightRed, MenuFg);
+        DrawDialogField(field.place, config[field.line], SetupLabelFg, MenuFg);
     }
 
-    // The values at rest are drawn in the console's colour, which is 10 whenever the
+    // The values at rest are drawn in the console's colour, which is MenuFg whenever the
     // menu runs; the field editor redraws a field in it when the field is left.
-    FieldStatus = StatusEnter; // as an Enter leaves it: every key works
+    Input.FieldStatus = StatusEnter; // as an Enter leaves it: every key works
     int current = 1;
+    std::uint8_t lastKey = 0;
     do {
         const LineField& field = SetupFields[current - 1];
-        EditDialogField(field.place, config[field.line]);
-    } while (MoveToNextField(current, static_cast<int>(SetupFields.size())));
+        lastKey = EditDialogField(field.place, config[field.line], Input);
+    } while (MoveToNextField(current, static_cast<int>(SetupFields.size()), lastKey));
 
     CursorHidden();
     SaveConfig(config);

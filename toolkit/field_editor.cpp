@@ -5,15 +5,12 @@
 
 #include "platform/pc/pc.h"
 #include "platform/pc/text_console.h"
-#include "toolkit/idle_clock.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
 namespace kelva {
 
 namespace {
-
-void DoNothing() {}
 
 constexpr std::uint8_t Filler = 176;
 constexpr int MaxText = 255;
@@ -119,8 +116,8 @@ void Type(Field& f, std::uint8_t c, bool insertMode) {
     if (f.cursor < f.maxLength) CursorRight(f);
 }
 
-// Each handler returns true when the key ends the field; the caller's text is written
-// back only by the keys that keep the edit.
+// Each handler returns true when the key ends the field, with the status it ends with in
+// `status`; the caller's text is written back only by the keys that keep the edit.
 bool HandleExtended(Field& f, std::uint8_t code, std::string& text, std::uint8_t& status,
                     bool& insertMode) {
     const bool editing = status != StatusNoEditing;
@@ -201,44 +198,11 @@ std::string CharRange(int from, int to, int except = -1) {
 
 } // namespace
 
-std::uint8_t LastKey = 0;
-std::uint8_t FieldStatus = StatusAllKeys;
-bool InsertMode = false;
-bool ClockEnabled = true;
-std::int16_t ClockDelay = 120;
-void (*WaitIdleHook)() = DoNothing;
+FieldInput Input;
 
 void InitInput() {
-    LastKey = 0;
-    WaitIdleHook = DoNothing;
-    ClockDelay = 120;
-    ClockEnabled = true;
-    SetBreakCheck(false);
-}
-
-namespace {
-
-// One pass's wait for a key: asleep until the clock has something to do.
-bool KeyArrived() {
-    if (!ClockEnabled) return KeyPressedWithin(IdlePassMs);
-    const unsigned sleepMs = IdleClockSleepMs(ClockDelay);
-    return sleepMs == 0 ? KeyPressed() : KeyPressedWithin(sleepMs);
-}
-
-} // namespace
-
-bool WaitKey(std::uint8_t& key) {
-    IdleClockStart();
-    SaveScreen(1);
-    while (!KeyArrived()) {
-        if (ClockEnabled) IdleClockTick(ClockDelay);
-        WaitIdleHook();
-    }
-    RestoreScreen(1);
-    key = ReadKey();
-    if (key != 0) return false;
-    key = ReadKey();
-    return true;
+    InitKeyWait();
+    Input = FieldInput{};
 }
 
 std::string AcceptedCharacters(std::uint8_t charClass) {
@@ -268,9 +232,9 @@ std::string AcceptedCharacters(std::uint8_t charClass) {
     }
 }
 
-void EditField(std::uint8_t column, std::uint8_t row, std::uint8_t width, std::uint8_t maxLength,
-               std::string& text, std::uint8_t charClass, std::uint8_t& status, bool& insertMode,
-               std::uint8_t editAttr) {
+FieldEnd EditField(std::uint8_t column, std::uint8_t row, std::uint8_t width,
+                   std::uint8_t maxLength, std::string& text, std::uint8_t charClass,
+                   std::uint8_t status, bool& insertMode, std::uint8_t editAttr) {
     Field f;
     f.column = column;
     f.row = row;
@@ -281,14 +245,26 @@ void EditField(std::uint8_t column, std::uint8_t row, std::uint8_t width, std::u
     f.accepted = AcceptedCharacters(charClass);
     ShapeCursor(insertMode);
 
+    FieldEnd end{status, 0};
     bool done = false;
     while (!done) {
         Redraw(f, editAttr, insertMode);
-        const bool extended = WaitKey(LastKey);
-        done = extended ? HandleExtended(f, LastKey, text, status, insertMode)
-                        : HandlePlain(f, LastKey, text, status, insertMode);
+        const bool extended = WaitKey(end.key);
+        done = extended ? HandleExtended(f, end.key, text, end.status, insertMode)
+                        : HandlePlain(f, end.key, text, end.status, insertMode);
     }
     Redraw(f, ConsoleTextAttr(), insertMode);
+    return end;
+}
+
+FieldEnd EditInputField(std::uint8_t column, std::uint8_t row, std::uint8_t width,
+                        std::uint8_t maxLength, std::string& text, std::uint8_t charClass,
+                        FieldInput& input, std::uint8_t editAttr) {
+    const FieldEnd end = EditField(column, row, width, maxLength, text, charClass,
+                                   input.FieldStatus, input.InsertMode, editAttr);
+    input.FieldStatus = end.status;
+    input.LastKey = end.key;
+    return end;
 }
 
 } // namespace kelva

@@ -13,6 +13,7 @@ namespace kelva {
 
 namespace {
 
+// The clock of the current key wait.
 struct IdleClockState {
     std::int16_t lastSecond = 0;
     std::int16_t currentSecond = 0;
@@ -21,6 +22,11 @@ struct IdleClockState {
     std::int16_t row = 1;
 };
 IdleClockState Clock;
+
+// The clock, the time it leaves dimmed at its previous place, and a blanked cell.
+constexpr CellColors ClockColors{White, LightGray};
+constexpr CellColors DimmedTime{LightGray, Black};
+constexpr CellColors Blanked{Black, Black};
 
 constexpr int ClockColumns = ScreenColumns - 8; // the clock's 8 characters end by column 79
 
@@ -38,7 +44,7 @@ void MoveClock() {
 }
 
 void DrawClock() {
-    WriteAt(Clock.column, Clock.row, White, LightGray, TimeString());
+    WriteAt(Clock.column, Clock.row, ClockColors, TimeString());
 }
 
 std::string TwoDigits(int n) {
@@ -57,18 +63,18 @@ void IdleClockStart() {
 
 void IdleClockTick(std::int16_t delay) {
     Clock.currentSecond = SecondsOf(TimeString());
-    if (Clock.elapsed > delay) {
+    if (IdleClockShowing(delay)) {
         const int column = RandomFrom1(ScreenColumns);
         const int row = RandomFrom1(ScreenRows);
-        WriteAt(column, row, Black, Black, " ");
+        WriteAt(column, row, Blanked, " ");
         DrawClock();
     }
     if (Clock.currentSecond != Clock.lastSecond) {
         const std::string timeText = TimeString();
         Clock.lastSecond = SecondsOf(timeText);
         if (Clock.elapsed < std::numeric_limits<std::int16_t>::max()) ++Clock.elapsed;
-        if (Clock.elapsed > delay) {
-            WriteAt(Clock.column, Clock.row, LightGray, Black, timeText);
+        if (IdleClockShowing(delay)) {
+            WriteAt(Clock.column, Clock.row, DimmedTime, timeText);
             MoveClock();
             DrawClock();
         }
@@ -77,12 +83,8 @@ void IdleClockTick(std::int16_t delay) {
     if (Clock.elapsed > cap) Clock.elapsed = static_cast<std::int16_t>(cap);
 }
 
-unsigned IdleClockSleepMs(std::int16_t delay) {
-    if (Clock.elapsed > delay) return 0;
-    // Past the change by a little, so that the pass sees the new second.
-    constexpr unsigned PastTheChangeMs = 20;
-    const TimeOfDay now = GetTimeOfDay();
-    return static_cast<unsigned>(100 - now.hundredth) * 10 + PastTheChangeMs;
+bool IdleClockShowing(std::int16_t delay) {
+    return Clock.elapsed > delay;
 }
 
 std::string CurrentTimeText(bool hours, bool minutes, bool seconds, bool hundredths) {

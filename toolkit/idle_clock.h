@@ -1,4 +1,6 @@
 // The idle clock: after a delay without a key the screen dissolves and a clock wanders.
+// Its one state is private to idle_clock.cpp and reset by IdleClockStart. Nothing here
+// fails.
 #pragma once
 
 #include <cstdint>
@@ -6,16 +8,12 @@
 
 namespace kelva {
 
-// A pass of a key wait with nothing due sleeps this long: the menu, the Program
-// Information window and a field without the clock wake four times a second.
-constexpr unsigned IdlePassMs = 250;
-
 void IdleClockStart();
 void IdleClockTick(std::int16_t delay);
-// How long the key wait's next pass may sleep: while the clock counts changes of the
-// seconds, until just after the next one; 0 once it is out, when every pass blanks a
-// cell at the pace of KeyPressed, which is part of its look.
-unsigned IdleClockSleepMs(std::int16_t delay);
+// True once the clock is out (more than `delay` changes of the seconds since the start):
+// from then on every tick draws, so the key wait keeps the clock's pace instead of
+// sleeping to the next second (toolkit/key_wait.h).
+bool IdleClockShowing(std::int16_t delay);
 std::string CurrentTimeText(bool hours, bool minutes, bool seconds, bool hundredths);
 std::string TimeString(); // hh:mm:ss
 

@@ -7,7 +7,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/video_grid.h"
 #include "toolkit/field_editor.h"
-#include "toolkit/idle_clock.h"
+#include "toolkit/key_wait.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
 #include "toolkit/windows.h"
@@ -16,9 +16,6 @@ namespace kelva {
 
 namespace {
 
-void DoNothingWith(std::uint16_t) {}
-void DoNothing() {}
-
 constexpr int EntrySlot = 80; // characters an entry holds
 
 // The bar is centred in 79 columns; a drop-down that would reach past the screen is
@@ -26,12 +23,23 @@ constexpr int EntrySlot = 80; // characters an entry holds
 constexpr int BarWidth = ScreenColumns - 1;
 constexpr int LastDropDownColumn = ScreenColumns - 1;
 
+// The menu's colours by role; only the highlighted item differs on a monochrome screen.
+constexpr CellColors BarLabel{LightGray, Black};
+constexpr CellColors BarLabelChosen{Black, Cyan};
+constexpr CellColors BoxFrame{LightCyan, Black}; // the frame and the inside
+constexpr std::uint8_t BoxFrameType = 4;
+constexpr CellColors BoxTitle{Yellow, Blue};
+constexpr CellColors BoxShadow{DarkGray, Black};
+constexpr CellColors Item{LightGray, Black};
+constexpr CellColors ItemChosen{Blue, LightGray};
+constexpr CellColors ItemChosenMono{Black, LightGray};
+
 bool IsBarEntry(const std::string& entry) {
     return LeftPart(entry, 1) == "|";
 }
 
 // The state of one RunMenu call.
-struct MenuState {
+struct MenuCall {
     MenuList list;
     std::uint16_t count;
     int bar = 0;
@@ -39,16 +47,16 @@ struct MenuState {
     int barColumn = 1; // where the current label starts; also the drop-down's left edge
 };
 
-std::string Entry(const MenuState& m, int n) {
+std::string Entry(const MenuCall& m, int n) {
     return MenuEntry(m.list, m.count, n);
 }
 
-int CurrentEntry(const MenuState& m) {
+int CurrentEntry(const MenuCall& m) {
     const int index = BarEntryIndex(m.list, m.count, m.bar);
     return ItemCount(m.list, m.count, m.bar) > 0 ? index + m.item : index;
 }
 
-void DrawBar(MenuState& m) {
+void DrawBar(MenuCall& m) {
     int total = 0;
     for (int e = 1; e <= m.count; ++e)
         if (IsBarEntry(Entry(m, e))) total += static_cast<int>(Entry(m, e).size()) + 2;
@@ -62,10 +70,10 @@ void DrawBar(MenuState& m) {
         ++b;
         const std::string label = RightPart(entry, static_cast<std::uint8_t>(entry.size() - 1));
         if (b == m.bar) {
-            WriteAt(x, 1, Black, Cyan, label);
+            WriteAt(x, 1, BarLabelChosen, label);
             m.barColumn = x;
         } else {
-            WriteAt(x, 1, LightGray, Black, label);
+            WriteAt(x, 1, BarLabel, label);
         }
         x += static_cast<int>(entry.size()) + gap;
     }
@@ -88,24 +96,25 @@ template <typename Visit> void ForEachShadowCell(MenuBox& box, Visit visit) {
 }
 
 void OpenMenuBox(int level) {
-    MenuBox& box = MenuBoxes[level];
+    MenuBox& box = Menu.MenuBoxes[level];
     box.rightShadow1.fill(0);
     box.rightShadow2.fill(0);
     box.bottomShadow.fill(0);
     if (!box.open) {
         box.open = true;
-        OpenWindow(box.left, box.top, box.right, box.bottom, LightCyan, Black, 4);
+        OpenWindow(box.left, box.top, box.right, box.bottom, BoxFrame.fg, BoxFrame.bg,
+                   BoxFrameType);
     }
-    WriteAt(box.right - static_cast<int>(box.title.size()), box.top, Yellow, Blue, box.title);
+    WriteAt(box.right - static_cast<int>(box.title.size()), box.top, BoxTitle, box.title);
     // The shadow darkens the cells under it and keeps their colours to give back.
     ForEachShadowCell(box, [](int column, int row, std::uint8_t& saved) {
         saved = ReadAttr(column, row);
-        SetCellAttr(column, row, MakeAttr(DarkGray, Black));
+        SetCellAttr(column, row, MakeAttr(BoxShadow.fg, BoxShadow.bg));
     });
 }
 
 void CloseMenuBox(int level) {
-    MenuBox& box = MenuBoxes[level];
+    MenuBox& box = Menu.MenuBoxes[level];
     CloseWindow();
     box.open = false;
     // The saved colours come back without their blink bit.
@@ -114,11 +123,11 @@ void CloseMenuBox(int level) {
     });
 }
 
-void OpenDropDown(MenuState& m) {
-    if (MenuBoxes[0].open) CloseMenuBox(0);
+void OpenDropDown(MenuCall& m) {
+    if (Menu.MenuBoxes[0].open) CloseMenuBox(0);
     const int n = ItemCount(m.list, m.count, m.bar);
     if (n == 0) return;
-    MenuBox& box = MenuBoxes[0];
+    MenuBox& box = Menu.MenuBoxes[0];
     int left = m.barColumn;
     int right = m.barColumn + ItemWidth(m.list, m.count, m.bar) + 1;
     if (right > ScreenColumns) {
@@ -134,30 +143,21 @@ void OpenDropDown(MenuState& m) {
     OpenMenuBox(0);
 }
 
-void DrawItems(MenuState& m) {
+void DrawItems(MenuCall& m) {
     const int n = ItemCount(m.list, m.count, m.bar);
     if (n > 0 && m.item < 1) m.item = 1;
     const int first = BarEntryIndex(m.list, m.count, m.bar) + 1;
     for (int k = 1; k <= n; ++k) {
         const std::string item = Entry(m, first + k - 1);
         if (k == m.item)
-            WriteAt(m.barColumn + 1, k + 2, HighlightFg, HighlightBg, item);
+            WriteAt(m.barColumn + 1, k + 2, Menu.HighlightFg, Menu.HighlightBg, item);
         else
-            WriteAt(m.barColumn + 1, k + 2, LightGray, Black, item);
+            WriteAt(m.barColumn + 1, k + 2, Item, item);
     }
 }
 
-// The menu's own key wait: no idle clock and no screen save, only the idle hook, so
-// nothing is due and each pass sleeps.
-std::uint8_t ReadMenuKey() {
-    while (!KeyPressedWithin(IdlePassMs))
-        IdleHook();
-    const std::uint8_t code = ReadKey();
-    return code == key::ExtendedPrefix ? ReadKey() : code;
-}
-
 // Only the code counts, so a typed capital letter acts as the cursor key of that code.
-void ActOnKey(MenuState& m, std::uint8_t code) {
+void ActOnKey(MenuCall& m, std::uint8_t code) {
     const int bars = BarCount(m.list, m.count);
     const int items = ItemCount(m.list, m.count, m.bar);
     switch (code) {
@@ -188,30 +188,27 @@ void ActOnKey(MenuState& m, std::uint8_t code) {
 
 } // namespace
 
-std::array<MenuBox, MenuLevels> MenuBoxes;
-int HighlightFg = Blue;
-int HighlightBg = LightGray;
-void (*MenuHelpHook)(std::uint16_t entry) = DoNothingWith;
-void (*IdleHook)() = DoNothing;
+MenuSettings Menu;
+
+void NoMenuHelp(std::uint16_t) {}
 
 void InitMenu() {
     CursorHidden();
-    InsertMode = false;
-    FieldStatus = StatusAllKeys;
-    HighlightFg = VideoInfo.IsMono ? Black : Blue;
-    HighlightBg = LightGray;
-    MenuBoxes.fill(MenuBox{});
-    MenuHelpHook = DoNothingWith;
-    IdleHook = DoNothing;
+    Input.InsertMode = false;
+    Input.FieldStatus = StatusAllKeys;
+    Menu = MenuSettings{};
+    const CellColors chosen = VideoInfo.IsMono ? ItemChosenMono : ItemChosen;
+    Menu.HighlightFg = chosen.fg;
+    Menu.HighlightBg = chosen.bg;
 }
 
 std::uint16_t RunMenu(MenuList list, std::uint16_t count, std::uint16_t start) {
-    MenuState m{list, count};
+    MenuCall m{list, count};
     m.bar = BarOfEntry(list, count, start);
     m.item = ItemOfEntry(list, count, start);
     int previousBar = 0;
     int previousItem = m.item;
-    if (MenuBoxes[0].open) CloseMenuBox(0);
+    if (Menu.MenuBoxes[0].open) CloseMenuBox(0);
     std::uint8_t code = 0;
     while (code != key::Enter && code != key::Esc) {
         if (m.bar != previousBar) {
@@ -222,8 +219,9 @@ std::uint16_t RunMenu(MenuList list, std::uint16_t count, std::uint16_t start) {
         if (m.item != previousItem) DrawItems(m);
         previousBar = m.bar;
         previousItem = m.item;
-        MenuHelpHook(static_cast<std::uint16_t>(CurrentEntry(m)));
-        code = ReadMenuKey();
+        Menu.MenuHelpHook(static_cast<std::uint16_t>(CurrentEntry(m)));
+        // No idle clock and no screen save here, only the idle hook.
+        code = WaitKeyCode(Menu.IdleHook);
         ActOnKey(m, code);
     }
     return code == key::Esc ? 0 : static_cast<std::uint16_t>(CurrentEntry(m));

@@ -1,9 +1,12 @@
-// The pull-down menu: a bar in row 1, drop-down boxes under its entries.
+// The pull-down menu: a bar in row 1, drop-down boxes under its entries. Nothing here
+// fails: there are no errors to return and none that end the program.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+
+#include "toolkit/key_wait.h"
 
 namespace kelva {
 
@@ -19,18 +22,25 @@ struct MenuBox {
     bool open = false;
 };
 constexpr int MenuLevels = 11;
-extern std::array<MenuBox, MenuLevels> MenuBoxes;
 
-extern int HighlightFg;
-extern int HighlightBg;
-extern void (*MenuHelpHook)(std::uint16_t entry);
-extern void (*IdleHook)();
+void NoMenuHelp(std::uint16_t entry);
 
-// Hidden cursor, InsertMode false, FieldStatus 2, colours for IsMono, boxes closed,
-// do-nothing hooks.
+// The menu's state between calls: one instance for the program, reset by InitMenu.
+struct MenuSettings {
+    std::array<MenuBox, MenuLevels> MenuBoxes{}; // one per nesting level; RunMenu uses 0
+    int HighlightFg = 0;                         // the highlighted item, set for IsMono
+    int HighlightBg = 0;
+    void (*MenuHelpHook)(std::uint16_t entry) = NoMenuHelp; // told the entry before each key
+    void (*IdleHook)() = NoIdleWork; // called on every pass while no key is waiting
+};
+extern MenuSettings Menu;
+
+// Hidden cursor, Input.InsertMode false and Input.FieldStatus 2, colours for IsMono,
+// boxes closed, do-nothing hooks.
 void InitMenu();
 
-// Runs the menu until Enter (the chosen entry number) or Esc (0).
+// Runs the menu on Menu until Enter (the chosen entry number) or Esc (0). The box of the
+// last bar chosen stays open, on the window stack, until the next call.
 std::uint16_t RunMenu(MenuList list, std::uint16_t count, std::uint16_t start);
 
 // List queries.

@@ -1,5 +1,6 @@
 // The screen layer: cells of the video grid written and read directly, rectangles of one
-// colour or one character, and the three cursor shapes.
+// colour or one character, and the three cursor shapes. Its one state is VideoInfo, set
+// by InitVideo. Nothing here fails: a cell off the grid is left alone.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,16 @@ constexpr std::uint8_t MakeAttr(int fg, int bg) {
     return static_cast<std::uint8_t>(bg << 4 | fg);
 }
 
+// A foreground on a background: a colour role of a program's screens.
+struct CellColors {
+    int fg;
+    int bg;
+};
+
 void WriteAt(int column, int row, int fg, int bg, std::string_view text);
+inline void WriteAt(int column, int row, CellColors colors, std::string_view text) {
+    WriteAt(column, row, colors.fg, colors.bg, text);
+}
 void PutText(int column, int row, std::uint8_t attr, std::string_view text);
 void PutChars(int column, int row, std::string_view text);
 void PutAttrs(int column, int row, std::uint8_t attr, std::uint16_t count);

@@ -1,4 +1,5 @@
 // Small helpers on the toolkit's texts (byte strings of 0-255 characters).
+// Nothing here fails: a bad number reads as 0.
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,13 @@
 
 namespace kelva {
 
-std::uint8_t WindowCount = 0;
-CursorPosition SavedCursor;
+WindowState Windows;
+
+struct WindowRecord {
+    std::uint8_t* cells;
+    std::size_t size;
+    std::uint8_t left, top, right, bottom;
+};
 
 namespace {
 
@@ -39,15 +44,7 @@ FrameChars FrameFor(std::uint8_t frameType) {
     return Frames[frameType % FrameLooks];
 }
 
-struct WindowRecord {
-    std::uint8_t* cells;
-    std::size_t size;
-    std::uint8_t left, top, right, bottom;
-};
-WindowRecord* WindowStack[MaxWindows] = {};
-
 constexpr std::size_t ScreenCopyBytes = ScreenBytes;
-std::uint8_t* ScreenSlot[ScreenSlots] = {};
 
 // The heap-overflow run error, the end of a program whose allocation failed.
 constexpr int ErrHeapOverflow = 203;
@@ -80,16 +77,11 @@ bool ValidSlot(int slot) {
 } // namespace
 
 void InitWindows() {
-    for (int i = 0; i < WindowCount; ++i) {
-        ReleaseWindow(WindowStack[i]);
-        WindowStack[i] = nullptr;
-    }
-    WindowCount = 0;
-    for (std::uint8_t*& slot : ScreenSlot) {
+    for (int i = 0; i < Windows.WindowCount; ++i)
+        ReleaseWindow(Windows.stack[i]);
+    for (std::uint8_t* slot : Windows.screenSlots)
         ReleaseBlock(slot, ScreenCopyBytes);
-        slot = nullptr;
-    }
-    SavedCursor = CursorPosition{};
+    Windows = WindowState{};
 }
 
 void DrawFrame(int left, int top, int right, int bottom, int fg, int bg, std::uint8_t frameType) {
@@ -129,7 +121,7 @@ void OpenWindow(int left, int top, int right, int bottom, int fg, int bg, std::u
                           left >= 3 && bottom <= ScreenRows - 1;
     const int saveLeft = shadowed ? left - 2 : left;
     const int saveBottom = shadowed ? bottom + 1 : bottom;
-    if (WindowCount >= MaxWindows) {
+    if (Windows.WindowCount >= MaxWindows) {
         ConsoleWriteLine("\amax windows exceeded");
         return;
     }
@@ -147,7 +139,7 @@ void OpenWindow(int left, int top, int right, int bottom, int fg, int bg, std::u
         return;
     }
     SaveBlock(saveLeft, top, right, saveBottom, cells);
-    WindowStack[WindowCount++] = new (block) WindowRecord{
+    Windows.stack[Windows.WindowCount++] = new (block) WindowRecord{
         cells,
         size,
         static_cast<std::uint8_t>(saveLeft),
@@ -160,9 +152,9 @@ void OpenWindow(int left, int top, int right, int bottom, int fg, int bg, std::u
 }
 
 void CloseWindow() {
-    if (WindowCount == 0) return;
-    WindowRecord* record = WindowStack[--WindowCount];
-    WindowStack[WindowCount] = nullptr;
+    if (Windows.WindowCount == 0) return;
+    WindowRecord* record = Windows.stack[--Windows.WindowCount];
+    Windows.stack[Windows.WindowCount] = nullptr;
     RestoreBlock(record->left, record->top, record->right, record->bottom, record->cells);
     ReleaseWindow(record);
 }
@@ -170,21 +162,21 @@ void CloseWindow() {
 // A slot number outside 1-10 is ignored, and so is a restore of an empty slot.
 void SaveScreen(int slot) {
     if (!ValidSlot(slot)) return;
-    SavedCursor = {ConsoleWhereX(), ConsoleWhereY()};
+    Windows.SavedCursor = {ConsoleWhereX(), ConsoleWhereY()};
     VideoInfo.SnowCheck = ConsoleSnowSetting();
-    std::uint8_t*& copy = ScreenSlot[slot - 1];
+    std::uint8_t*& copy = Windows.screenSlots[slot - 1];
     if (copy == nullptr) copy = static_cast<std::uint8_t*>(AllocateBlock(ScreenCopyBytes));
     if (copy == nullptr) RunError(ErrHeapOverflow, "SaveScreen");
     CopyFromVideo(1, 1, copy, ScreenColumns * ScreenRows);
 }
 
 void RestoreScreen(int slot) {
-    if (!ValidSlot(slot) || ScreenSlot[slot - 1] == nullptr) return;
-    std::uint8_t*& copy = ScreenSlot[slot - 1];
+    if (!ValidSlot(slot) || Windows.screenSlots[slot - 1] == nullptr) return;
+    std::uint8_t*& copy = Windows.screenSlots[slot - 1];
     CopyToVideo(copy, 1, 1, ScreenColumns * ScreenRows);
     ReleaseBlock(copy, ScreenCopyBytes);
     copy = nullptr;
-    ConsoleGotoXY(SavedCursor.column, SavedCursor.row);
+    ConsoleGotoXY(Windows.SavedCursor.column, Windows.SavedCursor.row);
 }
 
 } // namespace kelva

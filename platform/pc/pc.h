@@ -5,6 +5,7 @@
 // platform/testing (scripted keys, a settable clock, records of what happened).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,9 +34,10 @@ void DisableInterrupts();
 void EnableInterrupts();
 
 // Keyboard. KeyPressed never blocks for long: on the terminal it first shows what
-// changed in the video grid, then waits up to about 10 ms for input. ReadKey blocks and
+// changed in the video grid, then waits up to KeyPollWait for input. ReadKey blocks and
 // gives one byte: a plain key is its code page 437 code, an extended key is 0 and then
 // its scan code on the next call.
+constexpr std::chrono::milliseconds KeyPollWait{10};
 bool KeyPressed();
 // Sleeps until a key is waiting, at most `ms` milliseconds: true as soon as one is (at
 // once if one already was), false when the time ran out. Shows what changed first, as

@@ -209,7 +209,7 @@ bool KeyPressed() {
         return true;
     }
     PresentFrame();
-    QueueKeyBytes(ReadTerminalKey(10));
+    QueueKeyBytes(ReadTerminalKey(static_cast<int>(KeyPollWait.count())));
     TakePendingSignal();
     return Session.keys.count > 0;
 }

@@ -8,7 +8,7 @@
 #include "setup/main_menu.h"
 #include "setup/main_screen.h"
 #include "setup_fixture.h"
-#include "toolkit/idle_clock.h"
+#include "toolkit/key_wait.h"
 #include "toolkit/screen.h"
 
 namespace kelva::setuptest {
@@ -193,7 +193,8 @@ TEST_F(MainMenuTest, ProgramInformationSleepsWhileItWaits) {
     QueueScript({Enter});
     QueueScript({Text("x")}, 12);
     EXPECT_THROW(MainMenu(), testpc::KeysExhausted);
-    EXPECT_EQ(testpc::KeyWaits(), std::vector<unsigned>(12, IdlePassMs));
+    EXPECT_EQ(testpc::KeyWaits(),
+              std::vector<unsigned>(12, static_cast<unsigned>(IdlePass.count())));
     EXPECT_EQ(ScreenText(14, 1, 14), " Program Info ");
 }
 

@@ -10,7 +10,7 @@
 #include "platform/pc/text_console.h"
 #include "platform/pc/video_grid.h"
 #include "platform/testing/test_pc.h"
-#include "toolkit/idle_clock.h"
+#include "toolkit/key_wait.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -74,19 +74,18 @@ class FieldEditorTest : public gridtest::ToolkitTest {
     void SetUp() override {
         ToolkitTest::SetUp();
         InitInput();
-        FieldStatus = 2;
-        InsertMode = false;
+        Input.FieldStatus = 2;
+        Input.InsertMode = false;
         ConsoleSetTextAttr(RestAttr);
         snapshots.clear();
-        WaitIdleHook = TakeSnapshot;
+        KeyWait.WaitIdleHook = TakeSnapshot;
     }
 
     void Keys(const std::vector<testpc::Key>& script) { testpc::QueueScript(script, 1); }
 
     // Edits `text` in a field at (Column, Row) with the queued keys.
     void Edit(std::string& text, int width, int maxLength, int charClass = 1) {
-        EditField(Column, Row, width, maxLength, text, charClass, FieldStatus, InsertMode,
-                  EditAttr);
+        EditInputField(Column, Row, width, maxLength, text, charClass, Input, EditAttr);
     }
     std::string Shown(int width) { return CharsOf(GridNow(), Column, Row, width); }
     std::string ShownAt(std::size_t snapshot, int width) {
@@ -198,7 +197,7 @@ TEST_F(FieldEditorTest, TextLongerThanMaxLengthRefusesTypingButShortens) {
 
 TEST_F(FieldEditorTest, FullFieldInInsertModeIsSilent) {
     std::string text = "ABCDE";
-    InsertMode = true;
+    Input.InsertMode = true;
     Keys({Text("X"), Home, Text("X"), Enter});
     Edit(text, 10, 5);
     EXPECT_EQ(text, "ABCDE");
@@ -217,7 +216,7 @@ TEST_F(FieldEditorTest, OverwriteAtMaxLengthKeepsReplacingTheLastCharacter) {
 
 TEST_F(FieldEditorTest, InsertInsideTheTextMovesTheRestRight) {
     std::string text = "ABC";
-    InsertMode = true;
+    Input.InsertMode = true;
     Keys({Home, Right, Text("xy"), Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "AxyBC");
@@ -268,8 +267,8 @@ TEST_F(FieldEditorTest, EscAfterChangesLeavesTheTextButShowsTheChangedBuffer) {
     Keys({Text("X"), Esc});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "ABC");
-    EXPECT_EQ(FieldStatus, 4);
-    EXPECT_EQ(LastKey, 27);
+    EXPECT_EQ(Input.FieldStatus, 4);
+    EXPECT_EQ(Input.LastKey, 27);
     const Grid rest = GridNow();
     EXPECT_EQ(CharsOf(rest, Column, Row, 5), "ABCX" + Repeat(1, 176));
     EXPECT_EQ(AttrsOf(rest, Column, Row, 5), Repeat(4, 0x0A) + Repeat(1, 0x00));
@@ -293,11 +292,11 @@ class FieldEndingTest : public FieldEditorTest, public ::testing::WithParamInter
 TEST_P(FieldEndingTest, EndsWithTheStatusAndLastKey) {
     const EndingCase& c = GetParam();
     std::string text = "AB";
-    FieldStatus = c.statusIn;
+    Input.FieldStatus = c.statusIn;
     Keys({Text("C"), c.key});
     Edit(text, 10, 30);
-    EXPECT_EQ(FieldStatus, c.statusOut);
-    EXPECT_EQ(LastKey, c.lastKey);
+    EXPECT_EQ(Input.FieldStatus, c.statusOut);
+    EXPECT_EQ(Input.LastKey, c.lastKey);
     EXPECT_EQ(text, c.textKept ? "ABC" : "AB");
     EXPECT_EQ(testpc::KeysLeft(), 0u);
 }
@@ -318,11 +317,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, FieldEndingTest,
 
 TEST_F(FieldEditorTest, UpAndDownDoNotEndAFieldWithStatusZero) {
     std::string text = "AB";
-    FieldStatus = 0;
+    Input.FieldStatus = 0;
     Keys({Up, Down, Enter});
     Edit(text, 10, 30);
-    EXPECT_EQ(LastKey, 13);
-    EXPECT_EQ(FieldStatus, 0);
+    EXPECT_EQ(Input.LastKey, 13);
+    EXPECT_EQ(Input.FieldStatus, 0);
 }
 
 TEST_F(FieldEditorTest, F3BringsBackTheCallersTextWithTheCursorAtOne) {
@@ -336,7 +335,7 @@ TEST_F(FieldEditorTest, F3BringsBackTheCallersTextWithTheCursorAtOne) {
 
 TEST_F(FieldEditorTest, F3WorksWithStatusOne) {
     std::string text = "ABC";
-    FieldStatus = 1;
+    Input.FieldStatus = 1;
     Keys({Text("X"), F3, Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "ABC");
@@ -345,7 +344,7 @@ TEST_F(FieldEditorTest, F3WorksWithStatusOne) {
 
 TEST_F(FieldEditorTest, StatusOneIgnoresTheEditingKeysButNotTyping) {
     std::string text = "ABC";
-    FieldStatus = 1;
+    Input.FieldStatus = 1;
     Keys({F3});        // F3 puts the cursor on A
     Keys({Text("X")}); // overwrites A; the cursor moves on to B
     Keys({Left, Home, Del, Ins, Right, End});
@@ -356,7 +355,7 @@ TEST_F(FieldEditorTest, StatusOneIgnoresTheEditingKeysButNotTyping) {
         EXPECT_EQ(snapshots[i].cursorX, snapshots[2].cursorX) << "key " << i;
     }
     EXPECT_EQ(CursorCellAt(2), 1);
-    EXPECT_FALSE(InsertMode);
+    EXPECT_FALSE(Input.InsertMode);
     EXPECT_EQ(text, "XYC");
     EXPECT_EQ(CursorCellAt(10), 2);
 }
@@ -365,7 +364,7 @@ TEST_F(FieldEditorTest, InsertModeChosenInOneFieldHoldsInTheNext) {
     std::string first = "ABC";
     Keys({Ins, Enter});
     Edit(first, 10, 30);
-    EXPECT_TRUE(InsertMode);
+    EXPECT_TRUE(Input.InsertMode);
     EXPECT_EQ(snapshots[1].shape, BlockShape);
 
     snapshots.clear();
@@ -378,7 +377,7 @@ TEST_F(FieldEditorTest, InsertModeChosenInOneFieldHoldsInTheNext) {
     snapshots.clear();
     Keys({Ins, Enter});
     Edit(second, 10, 30);
-    EXPECT_FALSE(InsertMode);
+    EXPECT_FALSE(Input.InsertMode);
     EXPECT_EQ(snapshots[1].shape, NormalShape);
 }
 
@@ -492,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassCase{8, ""}, ClassCase{255, ""}));
 
 // WaitKey and the idle clock: one second passes with every poll, so the clock is out
-// after ClockDelay + 1 polls.
+// after KeyWait.ClockDelay + 1 polls.
 class WaitKeyTest : public FieldEditorTest {
   protected:
     void SetUp() override {
@@ -557,14 +556,15 @@ TEST_F(WaitKeyTest, AnExtendedKeyIsItsScanCode) {
 
 TEST_F(WaitKeyTest, WithTheClockOffNothingIsDrawn) {
     const Grid before = GridNow();
-    ClockEnabled = false;
+    KeyWait.ClockEnabled = false;
     testpc::QueueScript({Text("A")}, 300);
     std::uint8_t key = 0;
     WaitKey(key);
     for (const Snapshot& s : snapshots)
         ASSERT_EQ(s.grid, before);
     // With nothing due a pass sleeps as in the menu.
-    EXPECT_EQ(testpc::KeyWaits(), std::vector<unsigned>(300, IdlePassMs));
+    EXPECT_EQ(testpc::KeyWaits(),
+              std::vector<unsigned>(300, static_cast<unsigned>(IdlePass.count())));
 }
 
 TEST_F(WaitKeyTest, TheKeyThatEndsTheIdleDisplayIsTyped) {
@@ -573,23 +573,23 @@ TEST_F(WaitKeyTest, TheKeyThatEndsTheIdleDisplayIsTyped) {
     testpc::QueueScript({Enter});
     Edit(text, 10, 30);
     EXPECT_EQ(text, "ABc");
-    EXPECT_EQ(LastKey, 13);
+    EXPECT_EQ(Input.LastKey, 13);
 }
 
 TEST(InputInitTest, RestoresTheDefaultsAndTurnsBreakCheckingOff) {
     testpc::Reset();
     SetBreakCheck(true);
-    ClockEnabled = false;
-    ClockDelay = 5;
-    WaitIdleHook = nullptr;
-    LastKey = 99;
+    KeyWait.ClockEnabled = false;
+    KeyWait.ClockDelay = 5;
+    KeyWait.WaitIdleHook = nullptr;
+    Input.LastKey = 99;
     InitInput();
     EXPECT_FALSE(testpc::BreakCheck());
-    EXPECT_TRUE(ClockEnabled);
-    EXPECT_EQ(ClockDelay, 120);
-    EXPECT_EQ(LastKey, 0);
-    ASSERT_NE(WaitIdleHook, nullptr);
-    WaitIdleHook();
+    EXPECT_TRUE(KeyWait.ClockEnabled);
+    EXPECT_EQ(KeyWait.ClockDelay, 120);
+    EXPECT_EQ(Input.LastKey, 0);
+    ASSERT_NE(KeyWait.WaitIdleHook, nullptr);
+    KeyWait.WaitIdleHook();
 }
 
 } // namespace

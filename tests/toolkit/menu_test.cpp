@@ -11,7 +11,7 @@
 #include "platform/pc/video_grid.h"
 #include "platform/testing/test_pc.h"
 #include "toolkit/field_editor.h"
-#include "toolkit/idle_clock.h"
+#include "toolkit/key_wait.h"
 #include "toolkit/screen.h"
 #include "toolkit/windows.h"
 
@@ -48,8 +48,8 @@ class MenuTest : public gridtest::ToolkitTest {
         InitMenu();
         helpCalls.clear();
         idleCalls = 0;
-        MenuHelpHook = RecordHelp;
-        IdleHook = CountIdle;
+        Menu.MenuHelpHook = RecordHelp;
+        Menu.IdleHook = CountIdle;
     }
 
     // A background the shadow's darkening and restoring can be seen on.
@@ -84,7 +84,7 @@ TEST_F(MenuTest, SetupListDrawsItsBarAndOpensNoBox) {
     // The cells around and between the labels are left alone.
     for (int c : {13, 28, 29, 30, 39, 41, 50, 52, 61, 80})
         EXPECT_EQ(RowChars(c, 1, 1), ".") << c;
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
     EXPECT_EQ(helpCalls, std::vector<int>{1});
 }
 
@@ -142,7 +142,7 @@ void ScribbleOnce(std::uint16_t entry) {
 }
 
 TEST_F(MenuTest, AKeyThatChangesNothingRedrawsNothing) {
-    MenuHelpHook = ScribbleOnce;
+    Menu.MenuHelpHook = ScribbleOnce;
     scribbleCell = {20, 1};
     Keys({Text("z"), Enter});
     Run(SetupList, 1);
@@ -150,7 +150,7 @@ TEST_F(MenuTest, AKeyThatChangesNothingRedrawsNothing) {
 }
 
 TEST_F(MenuTest, AKeyThatChangesNoItemRedrawsNoItem) {
-    MenuHelpHook = ScribbleOnce;
+    Menu.MenuHelpHook = ScribbleOnce;
     scribbleCell = {31, 3};
     Keys({Text("z"), Enter});
     Run(ItemList, 1);
@@ -163,7 +163,7 @@ TEST_F(MenuTest, AKeyThatChangesNoItemRedrawsNoItem) {
 }
 
 TEST_F(MenuTest, AChangeOfBarRedrawsTheBar) {
-    MenuHelpHook = ScribbleOnce;
+    Menu.MenuHelpHook = ScribbleOnce;
     scribbleCell = {20, 1};
     Keys({Right, Enter});
     Run(SetupList, 1);
@@ -188,8 +188,9 @@ TEST_F(MenuTest, AnIdleMenuSleepsAQuarterSecondAPass) {
     testpc::QueueScript({Enter}, 40);
     Run(SetupList, 1);
     EXPECT_EQ(idleCalls, 40);
-    EXPECT_EQ(testpc::KeyWaits(), std::vector<unsigned>(40, IdlePassMs));
-    EXPECT_EQ(IdlePassMs, 250u);
+    EXPECT_EQ(testpc::KeyWaits(),
+              std::vector<unsigned>(40, static_cast<unsigned>(IdlePass.count())));
+    EXPECT_EQ(IdlePass, std::chrono::milliseconds(250));
 }
 
 // The File box of ItemList: bar labels start at column 29 ("File"), 36 and 43; the box
@@ -212,7 +213,7 @@ TEST_P(MenuBoxTest, ABarWithItemsOpensItsBoxWithShadow) {
         testpc::SetVideoMode(7);
         InitVideo();
         InitMenu();
-        MenuHelpHook = RecordHelp;
+        Menu.MenuHelpHook = RecordHelp;
     }
     PaintBackground();
     const gridtest::Grid before = GridNow();
@@ -256,7 +257,7 @@ TEST_P(MenuBoxTest, ABarWithItemsOpensItsBoxWithShadow) {
             }
         }
     // The box stays open until the next RunMenu.
-    EXPECT_EQ(WindowCount, 1);
+    EXPECT_EQ(Windows.WindowCount, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuBoxTest, ::testing::Values(false, true),
@@ -272,7 +273,7 @@ TEST_F(MenuTest, TheNextRunMenuClosesTheBoxAndRestoresTheShadowedColors) {
 
     Keys({Enter});
     EXPECT_EQ(Run(ItemList, 4), 4); // Edit has no items
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
     for (int r = 2; r <= 25; ++r)
         for (int c = 1; c <= 80; ++c) {
             const int at = CellOffset(c, r);
@@ -293,7 +294,7 @@ TEST_F(MenuTest, MovingToABarWithoutItemsClosesTheBox) {
     const gridtest::Grid before = GridNow();
     Keys({Right, Enter});
     EXPECT_EQ(Run(ItemList, 1), 4);
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
     EXPECT_TRUE(std::equal(before.begin() + RowBytes, before.end(), VideoGrid + RowBytes));
 }
 
@@ -491,20 +492,20 @@ TEST(MenuQueryTest, ListQueriesWalkTheList) {
 TEST(MenuInitTest, SetsTheFieldVariablesHidesTheCursorAndClosesTheBoxes) {
     testpc::Reset();
     InitVideo();
-    InsertMode = true;
-    FieldStatus = 0;
-    MenuBoxes[3].open = true;
+    Input.InsertMode = true;
+    Input.FieldStatus = 0;
+    Menu.MenuBoxes[3].open = true;
     InitMenu();
-    EXPECT_FALSE(InsertMode);
-    EXPECT_EQ(FieldStatus, 2);
+    EXPECT_FALSE(Input.InsertMode);
+    EXPECT_EQ(Input.FieldStatus, 2);
     ASSERT_FALSE(testpc::CursorShapes().empty());
     EXPECT_EQ(testpc::CursorShapes().back(), (std::pair<std::uint8_t, std::uint8_t>{22, 0}));
-    for (const MenuBox& box : MenuBoxes)
+    for (const MenuBox& box : Menu.MenuBoxes)
         EXPECT_FALSE(box.open);
-    EXPECT_EQ(HighlightFg, 1);
-    EXPECT_EQ(HighlightBg, 7);
-    MenuHelpHook(1);
-    IdleHook();
+    EXPECT_EQ(Menu.HighlightFg, 1);
+    EXPECT_EQ(Menu.HighlightBg, 7);
+    Menu.MenuHelpHook(1);
+    Menu.IdleHook();
 }
 
 } // namespace

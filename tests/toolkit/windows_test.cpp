@@ -26,7 +26,7 @@ std::set<Cell> RestoredByClose() {
 TEST_F(WindowsTest, DoubleFrameWindowIsDrawnAndRestoredExactly) {
     const Grid before = GridNow();
     OpenWindow(10, 7, 71, 20, 11, 0, 2);
-    EXPECT_EQ(WindowCount, 1);
+    EXPECT_EQ(Windows.WindowCount, 1);
     EXPECT_EQ(ChangedCells(before), Rectangle(10, 7, 71, 20));
     EXPECT_EQ(ReadChar(10, 7), 201);
     EXPECT_EQ(ReadChar(71, 7), 187);
@@ -43,7 +43,7 @@ TEST_F(WindowsTest, DoubleFrameWindowIsDrawnAndRestoredExactly) {
         ASSERT_EQ(ReadAttr(column, row), 0x0B) << column << "," << row;
 
     CloseWindow();
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
     EXPECT_EQ(GridNow(), before);
     EXPECT_EQ(testpc::MemoryInUse(), 0u);
 }
@@ -151,14 +151,14 @@ TEST_F(WindowsTest, OverlappingWindowsCloseBackToTheFirstScreen) {
     EXPECT_EQ(GridNow(), withA);
     CloseWindow();
     EXPECT_EQ(GridNow(), before);
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
 }
 
 TEST_F(WindowsTest, CloseWithNoWindowChangesNothing) {
     const Grid before = GridNow();
     CloseWindow();
     EXPECT_EQ(GridNow(), before);
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
 }
 
 // The cells the failure line covers: the message at the cursor's row in the console's
@@ -182,14 +182,14 @@ TEST_F(WindowsTest, EleventhWindowRingsAndSaysTheStackIsFull) {
     ConsoleSetTextAttr(0x0A);
     ConsoleGotoXY(1, 23);
     OpenWindow(40, 5, 60, 10, 15, 1, 2);
-    EXPECT_EQ(WindowCount, 10);
+    EXPECT_EQ(Windows.WindowCount, 10);
     EXPECT_EQ(testpc::Bells(), 1);
     EXPECT_EQ(testpc::MemoryInUse(), memory);
     ExpectConsoleLine(ten, 23, "max windows exceeded");
 
     std::copy(ten.begin(), ten.end(), VideoGrid);
     CloseWindow(); // the tenth
-    EXPECT_EQ(WindowCount, 9);
+    EXPECT_EQ(Windows.WindowCount, 9);
     EXPECT_EQ(GridNow(), screens[9]);
 }
 
@@ -208,7 +208,7 @@ TEST_F(WindowsTest, ShortMemoryLeavesAMessageAndNothingElse) {
         ConsoleGotoXY(1, 10);
         const Grid before = GridNow();
         OpenWindow(10, 7, 71, 20, 11, 0, 2);
-        EXPECT_EQ(WindowCount, 0);
+        EXPECT_EQ(Windows.WindowCount, 0);
         EXPECT_EQ(testpc::Bells(), c.bells) << c.budget;
         EXPECT_EQ(testpc::MemoryInUse(), 0u) << c.budget;
         ExpectConsoleLine(before, 10, "no memory available");
@@ -223,8 +223,8 @@ TEST_F(WindowsTest, SaveAndRestoreScreenBringBackCellsAndCursor) {
     const Grid before = GridNow();
     ConsoleGotoXY(33, 17);
     SaveScreen(1);
-    EXPECT_EQ(SavedCursor.column, 33);
-    EXPECT_EQ(SavedCursor.row, 17);
+    EXPECT_EQ(Windows.SavedCursor.column, 33);
+    EXPECT_EQ(Windows.SavedCursor.row, 17);
     FillBlock(1, 1, 80, 25, 0, 0, ' ');
     ConsoleGotoXY(2, 2);
     RestoreScreen(1);
@@ -270,7 +270,7 @@ TEST_F(WindowsTest, InitWindowsForgetsWindowsAndSlotsWithoutDrawing) {
     SaveScreen(1);
     const Grid now = GridNow();
     InitWindows();
-    EXPECT_EQ(WindowCount, 0);
+    EXPECT_EQ(Windows.WindowCount, 0);
     EXPECT_EQ(testpc::MemoryInUse(), 0u);
     EXPECT_EQ(GridNow(), now);
     const Grid after = GridNow();
