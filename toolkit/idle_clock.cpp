@@ -87,6 +87,18 @@ bool IdleClockShowing(std::int16_t delay) {
     return Clock.elapsed > delay;
 }
 
+int IdleClockChangesToGo(std::int16_t delay) {
+    return std::max(0, delay + 1 - Clock.elapsed);
+}
+
+void IdleClockCatchUp(std::int16_t delay) {
+    const int passed = (SecondsOf(TimeString()) - Clock.lastSecond + 60) % 60;
+    const int unseen = std::min(passed - 1, IdleClockChangesToGo(delay) - 1);
+    if (unseen <= 0) return;
+    Clock.elapsed = static_cast<std::int16_t>(Clock.elapsed + unseen);
+    Clock.lastSecond = static_cast<std::int16_t>((Clock.lastSecond + unseen) % 60);
+}
+
 std::string CurrentTimeText(bool hours, bool minutes, bool seconds, bool hundredths) {
     const TimeOfDay now = GetTimeOfDay();
     std::string digits;

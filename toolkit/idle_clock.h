@@ -14,6 +14,13 @@ void IdleClockTick(std::int16_t delay);
 // from then on every tick draws, so the key wait keeps the clock's pace instead of
 // sleeping to the next second (toolkit/key_wait.h).
 bool IdleClockShowing(std::int16_t delay);
+// How many more changes of the seconds the clock needs before it comes out (0 once out).
+int IdleClockChangesToGo(std::int16_t delay);
+// After the key wait slept for less than a minute without a tick: counts the changes of
+// the seconds it slept through since the last tick saw one, as ticks would have seen
+// them, all but the latest, which the next tick sees. Draws nothing: the key wait wakes
+// no later than the change that brings the clock out.
+void IdleClockCatchUp(std::int16_t delay);
 std::string CurrentTimeText(bool hours, bool minutes, bool seconds, bool hundredths);
 std::string TimeString(); // hh:mm:ss
 

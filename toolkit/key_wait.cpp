@@ -1,5 +1,6 @@
 #include "toolkit/key_wait.h"
 
+#include <algorithm>
 #include <ratio>
 
 #include "platform/pc/keys.h"
@@ -22,11 +23,25 @@ std::chrono::milliseconds UntilPastTheNextSecond() {
     return std::chrono::seconds(1) - intoTheSecond + PastTheSecond;
 }
 
-// One pass's wait for a key: asleep until the clock has something to do.
+// Before the clock comes out nothing is due but its start: the wait sleeps through the
+// seconds still to go, in naps short enough that the seconds cannot wrap unseen.
+bool KeyBeforeTheClock() {
+    const int toGo = IdleClockChangesToGo(KeyWait.ClockDelay);
+    const int naps = std::min(toGo - 1, LongestNap);
+    if (naps <= 0) return KeyWithin(UntilPastTheNextSecond());
+    if (KeyWithin(std::chrono::seconds(naps) + UntilPastTheNextSecond())) return true;
+    IdleClockCatchUp(KeyWait.ClockDelay);
+    return false;
+}
+
+// One pass's wait for a key: asleep until something is due. True also when nothing can
+// be due at all: then the key read itself waits, as long as it takes.
 bool KeyArrived() {
-    if (!KeyWait.ClockEnabled) return KeyWithin(IdlePass);
+    const bool hookWorks = KeyWait.WaitIdleHook != NoIdleWork;
+    if (!KeyWait.ClockEnabled) return !hookWorks || KeyWithin(IdlePass);
     if (IdleClockShowing(KeyWait.ClockDelay)) return KeyPressed(); // a ClockPass
-    return KeyWithin(UntilPastTheNextSecond());
+    if (hookWorks) return KeyWithin(UntilPastTheNextSecond());
+    return KeyBeforeTheClock();
 }
 
 } // namespace
@@ -53,8 +68,10 @@ bool WaitKey(std::uint8_t& key) {
 }
 
 std::uint8_t WaitKeyCode(void (*idle)()) {
-    while (!KeyWithin(IdlePass))
-        idle();
+    // With nothing to do between passes the read itself waits for the key.
+    if (idle != NoIdleWork)
+        while (!KeyWithin(IdlePass))
+            idle();
     const std::uint8_t code = ReadKey();
     return code == key::ExtendedPrefix ? ReadKey() : code;
 }

@@ -13,9 +13,14 @@ namespace kelva {
 
 // No key for this long, counted in changes of the seconds, and the idle clock comes out.
 constexpr std::chrono::seconds ClockDelayDefault{120};
-// A pass with nothing due sleeps this long: the menu, the Program Information window and
-// a field without the clock wake four times a second.
+// A pass of a wait with an idle hook of its own sleeps this long: the hook runs four
+// times a second. With the do-nothing hook, a wait in which nothing can be due (the
+// menu, the Program Information window, a field without the clock) sleeps until the key.
 constexpr std::chrono::milliseconds IdlePass{250};
+// Before the clock comes out a field sleeps through the seconds still to go, at most this
+// many changes of the seconds at a time (under a minute, so the seconds never wrap unseen
+// between two looks).
+constexpr int LongestNap = 58;
 // While the clock counts, a pass sleeps until the seconds change and this much longer, so
 // that it sees the new second.
 constexpr std::chrono::milliseconds PastTheSecond{20};
@@ -43,7 +48,8 @@ void InitKeyWait();
 bool WaitKey(std::uint8_t& key);
 
 // Waits for a key without the idle clock or a screen save, calling `idle` between passes
-// of IdlePass each. An extended key gives its scan code alone.
+// of IdlePass each (the do-nothing hook: no passes, the wait sleeps until the key). An
+// extended key gives its scan code alone.
 std::uint8_t WaitKeyCode(void (*idle)());
 
 } // namespace kelva

@@ -188,13 +188,12 @@ TEST_F(MainMenuTest, ProgramInformationWindow) {
     }
 }
 
-// The window waits with nothing due: each pass sleeps, and the key still closes it.
+// The window waits with nothing due: no pass wakes it, and the key still closes it.
 TEST_F(MainMenuTest, ProgramInformationSleepsWhileItWaits) {
     QueueScript({Enter});
     QueueScript({Text("x")}, 12);
     EXPECT_THROW(MainMenu(), testpc::KeysExhausted);
-    EXPECT_EQ(testpc::KeyWaits(),
-              std::vector<unsigned>(12, static_cast<unsigned>(IdlePass.count())));
+    EXPECT_TRUE(testpc::KeyWaits().empty());
     EXPECT_EQ(ScreenText(14, 1, 14), " Program Info ");
 }
 
