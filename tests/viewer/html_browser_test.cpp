@@ -15,14 +15,8 @@
 namespace kelva {
 namespace {
 
-using testing::CellColor;
-using testing::CrLfLines;
 using testing::ProgramRun;
-using testing::ReadPng;
-using testing::ReadWholeFile;
-using testing::Rgba;
 using testing::RunBuilt;
-using testing::WriteWholeFile;
 
 namespace fs = std::filesystem;
 
@@ -110,20 +104,20 @@ class HtmlBrowserTest : public testing::ScratchDirTest {
             RunBuilt(work, "kelvarineview",
                      {"--html", "page.html", "--font", font, "--png", "png", file}, input);
         EXPECT_EQ(run.exitCode, 0) << run.standardError;
-        return ReadWholeFile(work / "page.html");
+        return testing::ReadWholeFile(work / "page.html");
     }
 
-    std::vector<Rgba> Pngs() {
-        std::vector<Rgba> pngs;
+    std::vector<testing::Rgba> Pngs() {
+        std::vector<testing::Rgba> pngs;
         for (const std::string& name : testing::FolderNames(work / "png"))
-            pngs.push_back(ReadPng(work / "png" / name));
+            pngs.push_back(testing::ReadPng(work / "png" / name));
         return pngs;
     }
 
     // A screenshot of `page`, `blocks` pictures tall, at one pixel to the CSS pixel and
     // with motion reduced (the blink stands still).
-    Rgba Screenshot(const std::string& page, int blocks) {
-        WriteWholeFile(work / "shot.html", page);
+    testing::Rgba Screenshot(const std::string& page, int blocks) {
+        testing::WriteWholeFile(work / "shot.html", page);
         const fs::path profile = root / ("profile" + std::to_string(++shots));
         fs::create_directory(profile);
         const fs::path shot = root / ("shot" + std::to_string(shots) + ".png");
@@ -143,7 +137,7 @@ class HtmlBrowserTest : public testing::ScratchDirTest {
         options.arguments.push_back("file://" + (work / "shot.html").string());
         const ProgramRun run = testing::RunProgram(chromium, work, options);
         EXPECT_EQ(run.exitCode, 0) << "chromium failed";
-        Rgba image = ReadPng(shot);
+        testing::Rgba image = testing::ReadPng(shot);
         EXPECT_EQ(image.width, 640u);
         EXPECT_EQ(image.height, static_cast<unsigned>(BlockHeight * blocks));
         return image;
@@ -155,14 +149,15 @@ class HtmlBrowserTest : public testing::ScratchDirTest {
 };
 
 // The cells of block `block` of the screenshot whose middle pixel is not the PNG's.
-int Mismatches(const Rgba& shot, int block, const Rgba& png, std::string* first = nullptr) {
+int Mismatches(const testing::Rgba& shot, int block, const testing::Rgba& png,
+               std::string* first = nullptr) {
     if (shot.height < static_cast<unsigned>(BlockHeight * (block + 1)) || png.height != 400u)
         return -1;
     int wrong = 0;
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
-            const auto seen = CellColor(shot, column, row, block * BlockHeight);
-            const auto drawn = CellColor(png, column, row);
+            const auto seen = testing::CellColor(shot, column, row, block * BlockHeight);
+            const auto drawn = testing::CellColor(png, column, row);
             if (seen == drawn) continue;
             if (wrong++ == 0 && first != nullptr) {
                 *first = "column " + std::to_string(column) + " row " + std::to_string(row) + ": " +
@@ -200,9 +195,9 @@ TEST_F(HtmlBrowserTest, TheExamplePagesLookAsTheirPngs) {
     const std::string page = MakePage("news.ans");
     EXPECT_EQ(Count(page, "@font-face"), 1u);
     EXPECT_EQ(Count(page, "src: url(data:font/ttf;base64,"), 1u);
-    const std::vector<Rgba> pngs = Pngs();
+    const std::vector<testing::Rgba> pngs = Pngs();
     ASSERT_EQ(pngs.size(), 4u);
-    const Rgba shot = Screenshot(page, 4);
+    const testing::Rgba shot = Screenshot(page, 4);
     for (int block = 0; block < 4; ++block) {
         std::string first;
         EXPECT_EQ(Mismatches(shot, block, pngs[block], &first), 0)
@@ -212,7 +207,7 @@ TEST_F(HtmlBrowserTest, TheExamplePagesLookAsTheirPngs) {
 
 TEST_F(HtmlBrowserTest, EveryAttributeLooksAsInThePng) {
     const std::string page = MakePage("-", AllAttributes());
-    const std::vector<Rgba> pngs = Pngs();
+    const std::vector<testing::Rgba> pngs = Pngs();
     ASSERT_EQ(pngs.size(), 1u);
     std::string first;
     EXPECT_EQ(Mismatches(Screenshot(page, 1), 0, pngs[0], &first), 0) << "first at " << first;
@@ -222,7 +217,7 @@ TEST_F(HtmlBrowserTest, EveryAttributeLooksAsInThePng) {
 // the block's <pre>), and the same swap made in the page's own palette.
 TEST_F(HtmlBrowserTest, ASwapOfTwoPaletteEntriesShows) {
     const std::string page = MakePage("-", AllAttributes());
-    const std::vector<Rgba> pngs = Pngs();
+    const std::vector<testing::Rgba> pngs = Pngs();
     ASSERT_EQ(pngs.size(), 1u);
     // The palette as the page defines it, each entry "--NAME: #rrggbb;".
     std::vector<std::pair<std::string, std::string>> entries;
@@ -245,7 +240,8 @@ TEST_F(HtmlBrowserTest, ASwapOfTwoPaletteEntriesShows) {
     for (std::size_t first = 0; first < openings.size(); first += BlocksAShot) {
         const std::size_t end = std::min(openings.size(), first + BlocksAShot);
         const std::vector<std::string> part(openings.begin() + first, openings.begin() + end);
-        const Rgba shot = Screenshot(WithBlocks(page, part), static_cast<int>(part.size()));
+        const testing::Rgba shot =
+            Screenshot(WithBlocks(page, part), static_cast<int>(part.size()));
         for (std::size_t i = 0; i < part.size(); ++i)
             EXPECT_GT(Mismatches(shot, static_cast<int>(i), pngs[0]), 0) << swaps[first + i];
     }
@@ -263,14 +259,14 @@ TEST_F(HtmlBrowserTest, ASwapOfTwoPaletteEntriesShows) {
 
 TEST_F(HtmlBrowserTest, OneSpanWithItsColoursSwappedShows) {
     const std::string page = MakePage("-", AllAttributes());
-    const std::vector<Rgba> pngs = Pngs();
+    const std::vector<testing::Rgba> pngs = Pngs();
     ASSERT_EQ(pngs.size(), 1u);
     // Attribute 14h, red on blue, once: blue on red.
     const std::string span = "<span class=\"fg-red bg-blue\">";
     ASSERT_EQ(Count(page, span), 1u);
     std::string swapped = page;
     swapped.replace(swapped.find(span), span.size(), "<span class=\"fg-blue bg-red\">");
-    const Rgba shot = Screenshot(WithBlocks(page, {"<pre>"}), 1);
+    const testing::Rgba shot = Screenshot(WithBlocks(page, {"<pre>"}), 1);
     EXPECT_EQ(Mismatches(shot, 0, pngs[0]), 0) << "the page as it was, through the same steps";
     // The four cells of the run: a blank, a block and two letters.
     const int wrong = Mismatches(Screenshot(swapped, 1), 0, pngs[0]);
