@@ -54,7 +54,8 @@ section_programs() {
 }
 
 # The viewer: --text on the generator's 10,000-page ANSI screen file against iconv of
-# the same file, and its peak memory at 1,000, 10,000 and 40,000 pages.
+# the same file, its peak memory at 1,000, 10,000 and 40,000 pages, and --html at 1,000
+# and 10,000 pages against --text of the same files.
 section_viewer() {
   rows_from viewer_bench
 }

@@ -1,7 +1,8 @@
 // The viewer whole: --text on the generator's 10,000-page ANSI screen file against
-// iconv -f CP437 -t UTF-8 of the same file, and its peak memory at three sizes of
-// screen file. The programs are the ones beside this one (iconv from the PATH). Prints
-// lines "ROW|what|measured|goal" for bench/run.sh; details go to the standard error.
+// iconv -f CP437 -t UTF-8 of the same file, its peak memory at three sizes of screen
+// file, and --html at 1,000 and 10,000 pages against --text of the same files. The programs are the
+// ones beside this one (iconv from the PATH). Prints lines "ROW|what|measured|goal" for
+// bench/run.sh; details go to the standard error.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -96,6 +97,41 @@ std::string Format(const char* format, double value) {
     return text;
 }
 
+// The web page of 1,000 and of 10,000 pages: its size, its time against --text of the
+// same file (the two in turn), and whether its time grows with the pages alone.
+void HtmlRows(const std::string& view) {
+    constexpr int HtmlRuns = 5;
+    double perPage[2] = {};
+    int at = 0;
+    for (const int pages : {1000, Pages}) {
+        const fs::path folder = Scratch / ("pages" + std::to_string(pages));
+        if (!fs::exists(folder / "news.ans")) ScreenFolder(pages);
+        std::vector<double> html;
+        std::vector<double> text;
+        for (int i = 0; i < HtmlRuns; ++i) {
+            html.push_back(Run(folder, {view, "--html", "page.html", "news.ans"}).ms);
+            text.push_back(Run(folder, {view, "--text", "news.ans"}).ms);
+        }
+        const double a = Median(html);
+        const double b = Median(text);
+        const double size = static_cast<double>(fs::file_size(folder / "page.html"));
+        fs::remove(folder / "page.html");
+        perPage[at++] = a / pages;
+        const std::string count = pages == 1000 ? "1,000" : "10,000";
+        Row("viewer --html, " + count + " pages / --text",
+            Format("%.2fx", a / b) + " (" + Format("%.0f ms", a) + " vs " + Format("%.0f ms", b) +
+                "; " + Format("%.1f MiB page", size / (1024 * 1024)) + ", " +
+                Format("%.1f KiB a page", size / 1024 / pages) + ")",
+            "");
+        std::fprintf(stderr, "viewer --html on %s: medians %.1f ms vs --text %.1f ms, %.0f bytes\n",
+                     (folder / "news.ans").c_str(), a, b, size);
+    }
+    Row("viewer --html time a page, 10,000 / 1,000 pages",
+        Format("%.2fx", perPage[1] / perPage[0]) + " (" + Format("%.1f", perPage[1] * 1000) +
+            " vs " + Format("%.1f us", perPage[0] * 1000) + ")",
+        "within 1.5x");
+}
+
 } // namespace
 
 int main() {
@@ -139,5 +175,6 @@ int main() {
                  (folder / "news.ans").c_str(),
                  static_cast<double>(fs::file_size(folder / "news.ans")) / 1e6, a, b);
 
+    HtmlRows(view);
     return 0;
 }

@@ -2,8 +2,9 @@
 # Makes the README's pictures from real runs in a scratch folder holding the example
 # files: kelvarineconfig in tmux at 80 x 25, captured with colours and drawn in a VGA
 # font by ansi_to_png.py (needs python3 and the fonts of the console-setup-linux
-# package); and page 1 of kelvarine's ANSI screen of the example news, drawn by
-# kelvarineview --png.
+# package); page 1 of kelvarine's ANSI screen of the example news, drawn by
+# kelvarineview --png; and the same page in kelvarineview --html's web page, as headless
+# Chromium shows it with Debian's PC font (fonts-pc) embedded.
 #
 # Usage: bash docs/make_pictures.sh BIN_DIR
 set -euo pipefail
@@ -60,3 +61,16 @@ tm kill-server
 (cd "$work" && "$bin/kelvarine" 2>/dev/null && "$bin/kelvarineview" --png pictures)
 cp "$work/pictures/news-01.png" "$docs/news_screen.png"
 echo "wrote docs/news_screen.png"
+
+# The web page of the same screens with the PC font in it, its first picture as the
+# browser draws it.
+font=$(fc-list -f '%{file}\n' 'Px IBM VGA8' | head -n 1)
+[[ -n $font ]] || { echo "make_pictures: Px IBM VGA8 is not installed (fonts-pc)" >&2; exit 1; }
+(cd "$work" && "$bin/kelvarineview" --html news.html --font "$font")
+sandbox=()
+[[ $(id -u) -eq 0 ]] && sandbox=(--no-sandbox)
+chromium "${sandbox[@]}" --headless --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --user-data-dir="$work/profile" \
+  --force-device-scale-factor=1 --window-size=655,400 --screenshot="$docs/news_web.png" \
+  "file://$work/news.html" >/dev/null 2>&1
+echo "wrote docs/news_web.png"

@@ -14,6 +14,7 @@
 #include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
 #include "viewer/ansi_screen.h"
+#include "viewer/html_output.h"
 #include "viewer/pictures.h"
 #include "viewer/play.h"
 #include "viewer/png_picture.h"
@@ -40,11 +41,15 @@ constexpr ProgramAbout About = {
     "                 pictures are parted by a line holding a form feed\n"
     "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
     "                 if missing; STEM is FILE's name without its extension)\n"
+    "  --html FILE    write the pictures as one web page to FILE (- for the standard\n"
+    "                 output): text in colour, the 8 x 16 cells in the PC font\n"
+    "  --font TTF     with --html: embed the font file TTF in the page (without it the\n"
+    "                 page names the installed font Px IBM VGA8)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "A FILE of - is the standard input, for --text and --png (its pictures are named\n"
-    "screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
+    "A FILE of - is the standard input, for --text, --png and --html (its pictures are\n"
+    "named screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
     "where the board waits for Return, and at the end; a blank screen or one equal to\n"
     "the picture before is not taken again.\n"
     "\n"
@@ -53,8 +58,9 @@ constexpr ProgramAbout About = {
     "\n"
     "Exit status:\n"
     "  0    the file was shown, or its pictures made\n"
-    "  1    a bad command line, no terminal to play on, or an empty screen path in\n"
-    "       kelva.cfg (the screens went to the standard output)\n"
+    "  1    a bad command line, no terminal to play on, an empty screen path in\n"
+    "       kelva.cfg (the screens went to the standard output), or a --font file that\n"
+    "       is no font\n"
     "  2    file not found (kelva.cfg or the screen file)\n"
     "  3    path not found (a folder on the way is missing)\n"
     "  5    access denied\n"
@@ -82,7 +88,8 @@ bool ParseSpeed(const std::string& text, long& speed) {
 }
 
 const OptionDef Options[] = {
-    {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true},
+    {"plain"},          {"text"},          {"png", 0, true},  {"fast"},
+    {"speed", 0, true}, {"html", 0, true}, {"font", 0, true},
 };
 
 ParsedCommandLine& Refused(ParsedCommandLine& result, const std::string& fault,
@@ -113,6 +120,7 @@ struct PictureRun {
     PictureTaking taking;
     DosFile textOut;
     std::string text;
+    HtmlOutput html;
 };
 
 // A failure of the viewer's own, told in one line: the exit code of the run.
@@ -140,6 +148,7 @@ void AddPictureText(PictureRun& run, const std::uint8_t* cells) {
 // Writes the picture just taken in the forms asked for: 0, or the exit code of a failure.
 int KeepPicture(PictureRun& run, const std::uint8_t* cells) {
     if (run.options->text) AddPictureText(run, cells);
+    if (!run.options->htmlFile.empty()) AddHtmlPicture(run.html, cells);
     if (run.options->pngFolder.empty()) return 0;
     const PngResult drawn = PngOfScreen(cells);
     if (!drawn.fault.empty()) return Failed(drawn.fault);
@@ -161,11 +170,13 @@ int KeepEveryPicture(DosFile& in, PictureRun& run) {
     return last != nullptr ? KeepPicture(run, last) : 0;
 }
 
-int MakePictures(DosFile& in, const ViewOptions& options, const std::string& shownName) {
+int MakePictures(DosFile& in, const ViewOptions& options, const std::string& shownName,
+                 const HtmlPageHead& page) {
     auto run = std::make_unique<PictureRun>();
     run->options = &options;
     run->stem = options.file == "-" && options.fileGiven ? "screen" : PictureStem(shownName);
     if (!options.pngFolder.empty()) MakeFolder(options.pngFolder);
+    if (!options.htmlFile.empty()) StartHtml(run->html, options.htmlFile, page);
     if (options.text) {
         OpenCreate(run->textOut, "", NameLookup::AsGiven);
         run->text.reserve(64 * 1024);
@@ -176,6 +187,7 @@ int MakePictures(DosFile& in, const ViewOptions& options, const std::string& sho
         WriteBytes(run->textOut, run->text);
         CloseFile(run->textOut);
     }
+    if (!options.htmlFile.empty()) FinishHtml(run->html);
     if (run->taking.record.taken == 0) {
         std::fprintf(stderr, "%s: %s stays blank: no picture\n", Program, shownName.c_str());
     }
@@ -221,6 +233,10 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
             if (given.value.empty()) return Refused(result, "missing folder for option", "--png");
             o.pngFolder = given.value;
         }
+        if (name == "html" || name == "font") {
+            if (given.value.empty()) return Refused(result, "missing file for option", "--" + name);
+            (name == "html" ? o.htmlFile : o.fontFile) = given.value;
+        }
         if (name == "speed" && !ParseSpeed(given.value, o.bitsPerSecond)) {
             return Refused(result, "--speed takes bits per second (a whole number from 1 on), not",
                            given.value);
@@ -231,13 +247,19 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
         o.file = line.operands[0];
         o.fileGiven = true;
     }
-    const bool pictures = o.text || !o.pngFolder.empty();
+    const bool pictures = o.text || !o.pngFolder.empty() || !o.htmlFile.empty();
+    if (!o.fontFile.empty() && o.htmlFile.empty()) {
+        return Refused(result, "--font goes with --html:", o.fontFile);
+    }
+    if (o.htmlFile == "-" && o.text) {
+        return Refused(result, "--text and --html - both write to the standard output:", "-");
+    }
     if (o.fileGiven && o.plain) {
         return Refused(result,
                        "--plain takes the screen file from kelva.cfg; no FILE with it:", o.file);
     }
     if (o.fileGiven && o.file == "-" && !pictures) {
-        return Refused(result, "only --text and --png read standard input:", o.file);
+        return Refused(result, "only --text, --png and --html read standard input:", o.file);
     }
     return result;
 }
@@ -252,8 +274,14 @@ int ViewMain(int argc, char** argv) {
 
     DosFile in;
     const bool standardInput = options.fileGiven && path == "-";
+    HtmlPageHead page;
+    if (!options.htmlFile.empty()) {
+        page.title = PageTitle(path, standardInput);
+        if (!options.fontFile.empty()) page.font = ReadPageFont(options.fontFile);
+    }
     OpenRead(in, standardInput ? "" : path, NameLookup::AsGiven);
-    if (options.text || !options.pngFolder.empty()) return MakePictures(in, options, path);
+    if (options.text || !options.pngFolder.empty() || !options.htmlFile.empty())
+        return MakePictures(in, options, path, page);
     PlayOnTerminal(in, options);
 }
 

@@ -20,6 +20,8 @@ struct ViewOptions {
     bool plain = false;
     bool text = false;
     std::string pngFolder; // empty: no PNGs
+    std::string htmlFile;  // empty: no web page; "-": the standard output
+    std::string fontFile;  // with htmlFile: a font to embed; empty: the installed one
     bool fast = false;
     long bitsPerSecond = 0; // 0: as fast as the screen takes it
 };

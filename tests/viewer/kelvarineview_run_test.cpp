@@ -4,32 +4,26 @@
 #include "platform/base/cp437.h"
 #include "scratch_dir.h"
 #include "test_support/run_program.h"
-
-#include <png.h>
+#include "viewer_support.h"
 
 #include <array>
 
 namespace kelva {
 namespace {
 
+using testing::CellColor;
 using testing::CrLfLines;
 using testing::ProgramRun;
+using testing::ReadPng;
 using testing::ReadWholeFile;
+using testing::Rgba;
+using testing::RunBuilt;
 using testing::WriteWholeFile;
-
-// A program of the build in `folder`, with `input` on its standard input.
-ProgramRun RunProgram(const std::filesystem::path& folder, const std::string& program,
-                      const std::vector<std::string>& args, const std::string& input = "") {
-    testing::RunOptions options;
-    options.arguments = args;
-    options.input = input;
-    return testing::RunProgram(std::string(KELVA_BIN_DIR) + "/" + program, folder, options);
-}
 
 class ViewerRunTest : public testing::ScratchDirTest {
   protected:
     ProgramRun View(const std::vector<std::string>& args, const std::string& input = "") {
-        return RunProgram(work, "kelvarineview", args, input);
+        return RunBuilt(work, "kelvarineview", args, input);
     }
     // The example news in the folder, and the generator run on it.
     void Generate(const std::string& endMode, const std::string& ansi = "news.ans",
@@ -37,7 +31,7 @@ class ViewerRunTest : public testing::ScratchDirTest {
         std::filesystem::copy_file(std::string(KELVA_SOURCE_DIR) + "/examples/Kelva.txt",
                                    work / "Kelva.txt");
         WriteWholeFile(work / "kelva.cfg", CrLfLines({endMode, ansi, plain, "Sysop", "Board"}));
-        const ProgramRun run = RunProgram(work, "kelvarine", {});
+        const ProgramRun run = RunBuilt(work, "kelvarine", {});
         ASSERT_EQ(run.exitCode, 0) << run.standardError;
     }
 };
@@ -187,7 +181,7 @@ TEST_F(ViewerRunTest, PlainPagesWithoutClearsMakeOnePicture) {
 // The screens on the generator's standard output, piped in.
 TEST_F(ViewerRunTest, StandardInputWithDash) {
     Generate("R", "", "");
-    const ProgramRun generated = RunProgram(work, "kelvarine", {});
+    const ProgramRun generated = RunBuilt(work, "kelvarine", {});
     ASSERT_EQ(generated.exitCode, 0);
     const ProgramRun fromFile = [&] {
         WriteWholeFile(work / "screens.bin", generated.standardOutput);
@@ -200,37 +194,6 @@ TEST_F(ViewerRunTest, StandardInputWithDash) {
     // each other; the subjects show.
     for (const NewsPage& page : ExamplePages())
         EXPECT_NE(run.standardOutput.find(page.subject), std::string::npos) << page.subject;
-}
-
-struct Rgba {
-    std::vector<std::uint8_t> pixels;
-    unsigned width = 0;
-    unsigned height = 0;
-    std::array<int, 3> At(int x, int y) const {
-        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {pixels[at], pixels[at + 1], pixels[at + 2]};
-    }
-};
-
-Rgba ReadPng(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Rgba rgba;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return rgba;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.pixels.data(), 0, nullptr)) {
-        rgba.pixels.clear();
-        return rgba;
-    }
-    rgba.width = image.width;
-    rgba.height = image.height;
-    return rgba;
-}
-
-// The middle pixel of a cell of the 8 x 16 font.
-std::array<int, 3> CellColor(const Rgba& png, int column, int row) {
-    return png.At((column - 1) * 8 + 4, (row - 1) * 16 + 8);
 }
 
 TEST_F(ViewerRunTest, PngOnePerPage) {
@@ -347,7 +310,18 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PngWithoutFolder", {"a.ans", "--png"}, "'--png'"},
                       UsageCase{"PngWithAnEmptyFolder", {"a.ans", "--png="}, "'--png'"},
                       UsageCase{"SpeedNotANumber", {"--speed", "fast", "a.ans"}, "fast"},
-                      UsageCase{"SpeedZero", {"--speed=0", "a.ans"}, "'0'"}),
+                      UsageCase{"SpeedZero", {"--speed=0", "a.ans"}, "'0'"},
+                      UsageCase{"StandardInputNamesEveryPictureOutput",
+                                {"-"},
+                                "only --text, --png and --html read standard input"},
+                      UsageCase{"HtmlWithoutFile", {"a.ans", "--html"}, "'--html'"},
+                      UsageCase{"HtmlWithAnEmptyFile", {"a.ans", "--html="}, "'--html'"},
+                      UsageCase{"HtmlAndTextBothOnStandardOutput",
+                                {"--text", "--html", "-", "a.ans"},
+                                "--text and --html - both write to the standard output"},
+                      UsageCase{
+                          "FontWithAnEmptyFile", {"--html=a.html", "--font=", "a.ans"}, "'--font'"},
+                      UsageCase{"FontWithoutHtml", {"--font", "f.ttf", "a.ans"}, "'f.ttf'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerRunTest, HelpAndVersion) {
