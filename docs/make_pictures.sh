@@ -3,13 +3,14 @@
 # files: kelvarineconfig in tmux at 80 x 25, captured with colours and drawn in a VGA
 # font by ansi_to_png.py (needs python3 and the fonts of the console-setup-linux
 # package); and page 1 of kelvarine's ANSI screen of the example news, drawn by
-# kelvarineview --png.
+# kelvarineview --png. It first installs what it needs (scripts/deps.sh docs).
 #
 # Usage: bash docs/make_pictures.sh BIN_DIR
 set -euo pipefail
 
 bin=$(cd "${1:?binary folder}" && pwd)
 docs=$(cd "$(dirname "$0")" && pwd)
+bash "$docs/../scripts/deps.sh" docs
 examples="$docs/../examples"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-pictures-XXXXXX")
