@@ -69,11 +69,43 @@ if(TARGET kelvarineview)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelvarine-view COMPONENT view)
 endif()
 
-# The documents, with the example files a sysop starts from.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
+# The documents, with the example files a sysop starts from. The README goes in as a
+# user's document (user_readme.awk), made when it is installed: its commands name the
+# programs in the bin folder of that install (/usr/bin in the packages). Its pictures
+# go beside it.
+find_program(KELVA_AWK NAMES awk mawk gawk REQUIRED)
+set(kelva_user_readme ${CMAKE_BINARY_DIR}/user_doc/README.md)
+# The folders as an install sees them: under the prefix it is given, unless absolute.
+foreach(dir BINDIR DOCDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(kelva_installed_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(kelva_installed_${dir} "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+install(CODE "
+  file(MAKE_DIRECTORY \"${CMAKE_BINARY_DIR}/user_doc\")
+  execute_process(COMMAND \"${KELVA_AWK}\" -v \"bindir=${kelva_installed_BINDIR}\"
+                          -f \"${PROJECT_SOURCE_DIR}/cmake/user_readme.awk\"
+                          \"${PROJECT_SOURCE_DIR}/README.md\"
+                  OUTPUT_FILE \"${kelva_user_readme}\" RESULT_VARIABLE kelva_failed)
+  if(kelva_failed)
+    message(FATAL_ERROR \"the user's README could not be made: \${kelva_failed}\")
+  endif()
+  file(INSTALL DESTINATION \"${kelva_installed_DOCDIR}\" TYPE FILE
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES \"${kelva_user_readme}\")
+  " COMPONENT main)
+file(GLOB kelva_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${kelva_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT main)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         COMPONENT main)
+
+# The packages' file dates, so that every build of the same sources gives the same
+# packages: SOURCE_DATE_EPOCH where it is set when cpack runs, else the date of the last
+# commit of the source folder's git checkout, else the date of the changelog's latest
+# entry, as Debian's own tools take it (cpack_project_config.cmake).
+set(CPACK_KELVA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 # Debian packages: kelvarine_VERSION_ARCH.deb and kelvarine-view_VERSION_ARCH.deb, each
 # with the run-time dependencies dpkg-shlibdeps finds in its binaries.
@@ -89,6 +121,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_folder_modes.cmake)
 
 set(CPACK_COMPONENTS_ALL main)
 set(CPACK_DEBIAN_MAIN_PACKAGE_NAME kelvarine)

@@ -4,13 +4,15 @@
 # font by ansi_to_png.py (needs python3 and the fonts of the console-setup-linux
 # package); page 1 of kelvarine's ANSI screen of the example news, drawn by
 # kelvarineview --png; and the same page in kelvarineview --html's web page, as headless
-# Chromium shows it with Debian's PC font (fonts-pc) embedded.
+# Chromium shows it with Debian's PC font (fonts-pc) embedded. It first installs what it
+# needs (scripts/deps.sh docs).
 #
 # Usage: bash docs/make_pictures.sh BIN_DIR
 set -euo pipefail
 
 bin=$(cd "${1:?binary folder}" && pwd)
 docs=$(cd "$(dirname "$0")" && pwd)
+bash "$docs/../scripts/deps.sh" docs
 examples="$docs/../examples"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelva-pictures-XXXXXX")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the packages that a purpose needs and installs the missing ones:
-#   bash scripts/deps.sh PURPOSE...    (run, test, bench, fuzz, package; run by default)
+#   bash scripts/deps.sh PURPOSE...    (run, test, bench, fuzz, package, docs; run by default)
 # `run` is what building and running the programs needs; every other purpose adds its
 # own to it. On Debian and Ubuntu it uses apt-get (as root, or through sudo); elsewhere
 # it prints what to install. `--list` prints the packages of the purposes and stops.
@@ -10,15 +10,19 @@ declare -A needs=(
   # The compiler and build tools, ncursesw, and the picture library of the viewer.
   [run]="cmake make g++ pkg-config libncurses-dev libansilove-dev"
   # GoogleTest, tmux for the terminal and end-to-end tests, libpng to read the viewer's
-  # pictures back, mandoc to lint the manual pages, dpkg-dev and file for the package test;
-  # tidy, chromium and the PC font of fonts-pc to check the viewer's web page.
-  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc dpkg-dev file tidy chromium fonts-pc"
+  # pictures back, mandoc to lint the manual pages and man-db to render them (man -l),
+  # dpkg-dev and file for the package test; tidy, chromium and the PC font of fonts-pc to
+  # check the viewer's web page.
+  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc man-db dpkg-dev file tidy chromium fonts-pc"
   # Google Benchmark, tmux for the idle benchmark, strace for the file-call counts.
   [bench]="libbenchmark-dev tmux strace"
   # clang and its sanitizer and libFuzzer runtimes.
   [fuzz]="clang libclang-rt-dev"
   # dpkg-shlibdeps and what it calls, for the packages' dependencies.
   [package]="dpkg-dev file"
+  # docs/make_pictures.sh: tmux for the captures, python3 and the VGA fonts of the
+  # console to draw them, chromium and the PC font of fonts-pc for the web page.
+  [docs]="tmux python3 console-setup-linux chromium fonts-pc"
 )
 
 list=false
@@ -26,9 +30,9 @@ purposes=()
 for word in "$@"; do
   case $word in
     --list) list=true ;;
-    run | test | bench | fuzz | package) purposes+=("$word") ;;
+    run | test | bench | fuzz | package | docs) purposes+=("$word") ;;
     *)
-      echo "deps.sh: unknown purpose '$word' (run, test, bench, fuzz, package)" >&2
+      echo "deps.sh: unknown purpose '$word' (run, test, bench, fuzz, package, docs)" >&2
       exit 1
       ;;
   esac

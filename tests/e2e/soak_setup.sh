@@ -18,6 +18,7 @@ src=$(cd "${2:?source folder}" && pwd)
 total_keys=${3:-${SOAK_KEYS:-2000}}
 seed=${4:-${SOAK_SEED:-1}}
 source "$src/tests/e2e/lib/tmux_session.sh"
+source "$src/tests/e2e/lib/data_lines.sh"
 program="$bin/kelvarineconfig"
 # A failure also shows the last bursts sent: the keys that led to it.
 on_fail() {
@@ -128,21 +129,34 @@ check_files_with_generator() {
   config=$(find "$work/soak" -maxdepth 1 -iname kelva.cfg)
   news=$(find "$work/soak" -maxdepth 1 -iname kelva.txt)
   [[ -n $config && -n $news ]] || return 0
-  local check="$work/generator-check" ansi ascii code=0 expect=0
+  # The folder holds the two data files alone: whatever the screen paths name, the
+  # checker's own files are not among them.
+  local check="$work/generator-check" err="$work/generator-err" ansi ascii path code=0 expect=0
   rm -rf "$check"
   mkdir -p "$check"
   cp "$config" "$check/kelva.cfg"
   cp "$news" "$check/Kelva.txt"
-  ansi=$(sed -n '2{s/\r$//;p}' "$check/kelva.cfg")
-  ascii=$(sed -n '3{s/\r$//;p}' "$check/kelva.cfg")
-  # A path that names a folder ("." or "..") cannot be a screen file: access denied.
-  [[ $ansi == . || $ansi == .. || $ascii == . || $ascii == .. ]] && expect=5
-  (cd "$check" && "$bin/kelvarine" >/dev/null 2>"$check/err") || code=$?
-  [[ $code -eq $expect ]] ||
-    fail "the generator ended with $code on the files of session $sessions: $(tail -2 "$check/err")"
-  if ((expect == 0)); then
-    grep -F 'Ready !!' "$check/err" >/dev/null || fail "the generator did not finish on session $sessions's files"
+  # The screen paths as the generator reads them: a typed Ctrl-J keeps its line whole,
+  # a typed Ctrl-Z ends the file.
+  read_data_line ansi "$check/kelva.cfg" 2
+  read_data_line ascii "$check/kelva.cfg" 3
+  # Refused with access denied before anything is written: a path that names a folder
+  # ("." or ".."), or a data file, or two paths that name one file.
+  for path in "$ansi" "$ascii"; do
+    case $path in . | .. | kelva.cfg | Kelva.txt) expect=5 ;; esac
+  done
+  [[ -n $ansi && $ansi == "$ascii" ]] && expect=5
+  (cd "$check" && "$bin/kelvarine" >/dev/null 2>"$err") || code=$?
+  if [[ $code -ne $expect ]]; then
+    echo "--- kelva.cfg as the generator reads it: line 2 $(printf '%q' "$ansi"), line 3 $(printf '%q' "$ascii"); its bytes:" >&2
+    od -c "$check/kelva.cfg" | head -20 >&2
+    fail "the generator ended with $code on the files of session $sessions (expected $expect): $(tail -2 "$err")"
   fi
+  if ((expect == 0)); then
+    grep -F 'Ready !!' "$err" >/dev/null || fail "the generator did not finish on session $sessions's files"
+  fi
+  # Whole pages as the setup program writes them: every line ends in a CR (a Ctrl-Z it
+  # wrote stays inside its line, and is no end to count lines by).
   local lines
   lines=$(tr -cd '\r' <"$check/Kelva.txt" | wc -c)
   ((lines == 250 || lines % 24 == 0)) || fail "Kelva.txt holds $lines lines, no whole number of pages"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages of the build: CPack makes them into a scratch folder, and each is
 # checked as dpkg sees it (control data with dpkg-deb -I, files with dpkg-deb -x into a
-# scratch root), and the unpacked programs run.
+# scratch root), and the unpacked programs run. Then the sources are copied into two
+# other folders and built there afresh: both builds must give the same packages, byte
+# for byte, their files dated by SOURCE_DATE_EPOCH or the last commit.
 #
 # Usage: bash deb_packages.sh BUILD_DIR SOURCE_DIR VERSION
 # Exit 77 (skipped) when dpkg-deb is missing: not a Debian system.
@@ -91,7 +93,27 @@ done
 files_of "$main_deb" | grep -q 'kelvarineview' && fail "kelvarine: holds the viewer"
 grep -Eq 'libncursesw6|libtinfo6' <<<"$(field "$main_deb" Depends)" ||
   fail "kelvarine: Depends has no ncurses library: $(field "$main_deb" Depends)"
-cmp -s "$root/usr/share/doc/kelvarine/README.md" "$src/README.md" || fail "kelvarine: README.md differs"
+# The README as a user reads it where it is installed: its links lead to files of the
+# package, its commands name the programs in /usr/bin, the nightly cron line among them.
+doc=/usr/share/doc/kelvarine
+readme="$root$doc/README.md"
+grep -q '^# Kelvarine$' "$readme" || fail "kelvarine: the installed README.md has no title"
+while IFS= read -r target; do
+  [[ $target == *://* || $target == '#'* ]] && continue
+  [[ -e $root$doc/$target ]] || fail "kelvarine: the installed README.md links to $target, which is not installed"
+done < <(grep -o '](\([^)]*\))' "$readme" | sed 's/^](//; s/)$//')
+paths=$(grep -oE '[^ `(]*/bin/kelvarine(config|view)?\b' "$readme" | sort -u)
+others=$(grep -v '^/usr/bin/' <<<"$paths" || true)
+[[ -z $others ]] || fail "kelvarine: the installed README.md names the programs elsewhere: $others"
+grep -Eq '^[0-9*]+ [0-9*]+ [0-9*]+ [0-9*]+ [0-9*]+ .* /usr/bin/kelvarine( |$)' "$readme" ||
+  fail "kelvarine: the installed README.md has no cron line that runs /usr/bin/kelvarine"
+! grep -En 'make (run|test|bench|package)|build/bin' "$readme" ||
+  fail "kelvarine: the installed README.md tells of the source tree"
+# The manual pages name the examples where the package puts them.
+for page in man1/kelvarine.1 man1/kelvarineconfig.1 man5/kelvarine.5; do
+  gzip -dc "$root/usr/share/man/$page.gz" | grep -Fq "$doc/examples" ||
+    fail "kelvarine: $page does not name $doc/examples"
+done
 for program in kelvarine kelvarineconfig; do
   stripped "$root/usr/bin/$program"
   out=$(cd "$work" && "$root/usr/bin/$program" --version) || fail "unpacked $program --version failed"
@@ -118,4 +140,90 @@ if [[ $with_viewer == yes ]]; then
   [[ $(head -1 <<<"$out") == "kelvarineview $version" ]] || fail "unpacked kelvarineview --version says: $out"
 fi
 
-echo "deb_packages: ok ($(cd "$work/out" && ls *.deb | tr '\n' ' '))"
+# --- Every file and archive member of a package carries one date: the changelog's, the
+# last commit's or SOURCE_DATE_EPOCH.
+dates_of() { # package file; its distinct dates, as seconds since 1970
+  {
+    dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv --full-time
+    dpkg-deb --ctrl-tarfile "$1" | TZ=UTC tar -tv --full-time
+  } | awk '{print $4 " " $5}' | sort -u | while read -r when; do TZ=UTC date -d "$when" +%s; done
+  # The ar headers after the 8-byte magic: name 16, date 12, owner, group, mode 20,
+  # size 10 and 2 closing bytes; each member padded to an even length.
+  local offset=8 header size total
+  total=$(stat -c %s "$1")
+  while ((offset < total)); do
+    header=$(dd if="$1" bs=1 skip="$offset" count=60 2>/dev/null)
+    echo "${header:16:12}" | tr -d ' '
+    size=$(tr -d ' ' <<<"${header:48:10}")
+    offset=$((offset + 60 + size + size % 2))
+  done
+}
+expect_dates() { # package file, seconds since 1970, where it comes from
+  local dates
+  dates=$(dates_of "$1" | sort -u)
+  [[ $dates == "$2" ]] || fail "$(basename "$1"): dated $(tr '\n' ' ' <<<"$dates")instead of $2 ($3)"
+}
+# The folder is the top of a git checkout of its own.
+git_checkout() { # folder
+  command -v git >/dev/null && [[ $(git -C "$1" rev-parse --show-toplevel 2>/dev/null) == "$(cd "$1" && pwd -P)" ]]
+}
+changelog_date=$(dpkg-parsechangelog -l "$src/cmake/debian/changelog" -STimestamp)
+if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+  date=$SOURCE_DATE_EPOCH from="SOURCE_DATE_EPOCH"
+elif git_checkout "$src"; then
+  date=$(git -C "$src" log -1 --format=%ct) from="the last commit"
+else
+  date=$changelog_date from="the changelog"
+fi
+for deb in "$work"/out/*.deb; do expect_dates "$deb" "$date" "$from"; done
+
+# --- Two clean builds of the same sources in two other folders, one a git checkout
+# without SOURCE_DATE_EPOCH, the other a plain folder with it: the same packages.
+copy_sources() { # destination folder
+  mkdir -p "$1"
+  if git_checkout "$src"; then
+    local file
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
+      while IFS= read -r -d '' file; do
+        [[ -e $src/$file ]] && printf '%s\0' "$file"
+      done | (cd "$src" && xargs -0 cp --parents -t "$1")
+  else
+    (cd "$src" && tar --exclude-vcs --exclude='./build*' --exclude=./run -cf - .) | tar -xf - -C "$1"
+  fi
+}
+build_packages() { # source folder, build folder; the environment says the date
+  if ! { cmake -S "$1" -B "$2" -DBUILD_TESTING=OFF -DKELVA_BENCH=OFF -DKELVA_FUZZ=OFF &&
+    cmake --build "$2" -j 4 && (cd "$2" && cpack); } >"$2.log" 2>&1; then
+    cat "$2.log" >&2
+    fail "the build in $2 failed"
+  fi
+}
+epoch=1000000000 # 9 September 2001, 01:46:40 UTC: no date any other source gives
+one="$work/one/kelvarine"
+two="$work/the second folder/src/kelvarine-$version"
+copy_sources "$one"
+copy_sources "$two"
+if command -v git >/dev/null; then
+  git -C "$one" init -q
+  git -C "$one" add -A
+  GIT_AUTHOR_DATE="@$epoch +0000" GIT_COMMITTER_DATE="@$epoch +0000" \
+    git -C "$one" -c user.name=builder -c user.email=builder@kelvarine.invalid commit -q -m sources
+  (unset SOURCE_DATE_EPOCH && build_packages "$one" "$one/build")
+else
+  SOURCE_DATE_EPOCH=$epoch build_packages "$one" "$one/build"
+fi
+SOURCE_DATE_EPOCH=$epoch build_packages "$two" "$work/the second folder/build"
+debs=$(cd "$one/build" && ls -- *.deb)
+for deb in $debs; do
+  expect_dates "$one/build/$deb" "$epoch" "the last commit"
+  cmp -s "$one/build/$deb" "$work/the second folder/build/$deb" ||
+    fail "$deb: two builds of the same sources differ: $(cmp "$one/build/$deb" "$work/the second folder/build/$deb")"
+done
+[[ $(tr '\n' ' ' <<<"$debs") == "$(cd "$work/the second folder/build" && ls *.deb | tr '\n' ' ')" ]] ||
+  fail "two builds of the same sources give different packages"
+# Neither a commit nor SOURCE_DATE_EPOCH: the changelog's date.
+(unset SOURCE_DATE_EPOCH && cd "$work/the second folder/build" && cpack >/dev/null 2>&1) || fail "cpack without a date failed"
+for deb in $debs; do expect_dates "$work/the second folder/build/$deb" "$changelog_date" "the changelog"; done
+
+echo "deb_packages: ok ($(cd "$work/out" && ls *.deb | tr '\n' ' ')); two builds give the same bytes:" \
+  "$(cd "$one/build" && sha256sum $debs | awk '{printf "%s %s, ", $2, $1}')"
