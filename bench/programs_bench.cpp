@@ -36,7 +36,7 @@ fs::path BinDir;
 
 constexpr int StartRuns = 20;
 constexpr int TypedCharacters = 40;
-constexpr int IdleSeconds = 10;
+constexpr int IdleSeconds = 60;
 constexpr int BigNewsLines = 1000000;
 
 // Keys as an xterm sends them once the program has switched the keypad on.
@@ -276,48 +276,62 @@ long ContextSwitches(pid_t pid) {
     return total;
 }
 
-std::string MedianAndRange(std::vector<double> v, const char* format) {
-    std::sort(v.begin(), v.end());
-    const std::string median = Format(format, Median(v));
-    return median + " (range " + Format(format, v.front()) + "-" + Format(format, v.back()) +
-           Format(", %zu one-second spans)", v.size());
-}
+// A waiting setup program, and its counters when the span began.
+struct IdleSpan {
+    std::string where;
+    Session* session;
+    long switches = 0;
+    double cpuNs = 0;
+    std::size_t outputBefore = 0;
+};
 
-// Wake-ups and CPU while no key comes, one-second span by span for IdleSeconds.
-void IdleRow(Session& s, const std::string& where) {
-    Drain(s, 300);
-    std::vector<double> wakeUps;
-    std::vector<double> cpu;
-    const std::size_t before = s.output.size();
-    for (int second = 0; second < IdleSeconds; ++second) {
-        const Clock::time_point start = Clock::now();
-        const long switches = ContextSwitches(s.pid);
-        const double ns = CpuNs(s.pid);
-        while (MsSince(start) < 1000)
-            ReadSome(s, static_cast<int>(std::max(1.0, 1000 - MsSince(start))));
-        const double seconds = MsSince(start) / 1000;
-        wakeUps.push_back(static_cast<double>(ContextSwitches(s.pid) - switches) / seconds);
-        cpu.push_back((CpuNs(s.pid) - ns) / 1e9 / seconds * 100);
+// Wake-ups and CPU of every waiting program over the same IdleSeconds, no key coming:
+// the waits side by side, so that the span costs the bench one minute, not three.
+void IdleRows(std::vector<IdleSpan> spans) {
+    for (IdleSpan& span : spans) {
+        Drain(*span.session, 300);
+        span.switches = ContextSwitches(span.session->pid);
+        span.cpuNs = CpuNs(span.session->pid);
+        span.outputBefore = span.session->output.size();
     }
-    Row("setup: wake-ups per second idling " + where, MedianAndRange(wakeUps, "%.0f"),
-        "5 or fewer");
-    Row("setup: CPU idling " + where,
-        MedianAndRange(cpu, "%.3f %%") + Format(", %zu bytes out", s.output.size() - before),
-        "under 2 % of a core");
+    const Clock::time_point start = Clock::now();
+    while (MsSince(start) < IdleSeconds * 1000.0)
+        for (IdleSpan& span : spans)
+            ReadSome(*span.session, 50);
+    const double seconds = MsSince(start) / 1000;
+    for (const IdleSpan& span : spans) {
+        const pid_t pid = span.session->pid;
+        Row("setup: wake-ups per second idling " + span.where,
+            Format("%.2f", static_cast<double>(ContextSwitches(pid) - span.switches) / seconds) +
+                Format(" (over %.0f s)", seconds),
+            "under 0.1 (asleep until a key)");
+        Row("setup: CPU idling " + span.where,
+            Format("%.3f %%", (CpuNs(pid) - span.cpuNs) / 1e9 / seconds * 100) +
+                Format(", %zu bytes out", span.session->output.size() - span.outputBefore),
+            "under 2 % of a core");
+    }
 }
 
 void IdleRows() {
     const fs::path folder = Folder("idle");
     Session menu = Start((BinDir / "kelvarineconfig").string(), folder);
     WaitFor(menu, "Program Information", 0, 5000);
-    IdleRow(menu, "in the menu");
-    Finish(menu, true);
-
+    Session about = Start((BinDir / "kelvarineconfig").string(), folder);
+    WaitFor(about, "Program Information", 0, 5000);
+    Drain(about, 200);
+    Send(about, KeyEnter);
+    WaitFor(about, "betas", 0, 5000);
     Session field = Start((BinDir / "kelvarineconfig").string(), folder);
     WaitFor(field, "Program Information", 0, 5000);
     Drain(field, 200);
     OpenAnsiFileField(field);
-    IdleRow(field, "in a field");
+    IdleRows({{"in the menu", &menu},
+              {"in the Program Information window", &about},
+              {"in a field, before the idle clock", &field}});
+    Finish(menu, true);
+    Send(about, KeyEnter);
+    Drain(about, 200);
+    Finish(about, true);
     Send(field, KeyEsc);
     Drain(field, 200);
     Finish(field, true);

@@ -245,7 +245,8 @@ std::uint8_t ReadKey() {
             return TakeKeyByte();
         }
         PresentFrame();
-        QueueKeyBytes(ReadTerminalKey(100));
+        // Asleep until input; a signal or a resize ends the read early.
+        QueueKeyBytes(ReadTerminalKey(-1));
     }
 }
 
