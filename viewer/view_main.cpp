@@ -158,7 +158,7 @@ int MakePictures(DosFile& in, const ViewOptions& options, const std::string& sho
             const AnsiFeedResult fed = FeedAnsi(*screen, bytes);
             bytes.remove_prefix(fed.used);
             if (fed.stop == BoardStop::Cleared) {
-                ConsiderPicture(*run, screen->beforeClear);
+                if (!screen->beforeClearBlank) ConsiderPicture(*run, screen->beforeClear);
             } else if (fed.stop == BoardStop::WaitEnter) {
                 ConsiderPicture(*run, screen->cells);
             }

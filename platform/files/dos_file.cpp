@@ -132,10 +132,13 @@ bool Start(DosFile& file, const std::string& name, FileMode mode) {
         return true;
     }();
     (void)fileSizeSignalIgnored;
+    // The buffer of a record opened before serves again (the generator opens its screen
+    // files once per page).
+    std::unique_ptr<char[]> buffer = std::move(file.buffer);
     file = DosFile{};
     file.name = name;
     file.mode = mode;
-    file.buffer.reset(new char[BufferSize]);
+    file.buffer = buffer ? std::move(buffer) : std::unique_ptr<char[]>(new char[BufferSize]);
     file.capacity = BufferSize;
     if (!name.empty()) return false;
     file.standardStream = true;
@@ -576,7 +579,9 @@ void CloseFile(DosFile& file) {
         FinishReplace(r);
         if (r.lockFd >= 0) CloseNoEintr(r.lockFd);
     }
+    std::unique_ptr<char[]> buffer = std::move(file.buffer); // for the record's next open
     file = DosFile{};
+    file.buffer = std::move(buffer);
 }
 
 void ReadBackReplaced(DosFile& file) {
@@ -611,6 +616,7 @@ int FillReadBuffer(DosFile& file) {
         if (n < 0) Fail(file, ErrReadFault, "read");
         file.pos = 0;
         file.end = static_cast<std::size_t>(n);
+        file.endMarkAt = static_cast<std::size_t>(-1);
         if (n == 0) {
             file.physicalEnd = true;
             return -1;
