@@ -147,11 +147,8 @@ static int OpenPart(const char* name, int whole) {
     return fd;
 }
 
-/* The generator: reads the configuration and the news file; each screen file is written
- * into a temporary file beside it, which every page opens for appending and closes
- * again (the ANSI page, then the plain page); at the end both are synced, then renamed
- * into place; then the fixed 100 ms pause. */
-static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
+/* The generator's start: its banner, the configuration read for the two screen paths. */
+static void StartGenerator(char* ansiPath, char* plainPath, size_t size) {
     static const char banner[] = "Creating Output-Screens\nReady !!\n";
     Write(2, banner, sizeof banner - 1);
     struct stat st;
@@ -162,9 +159,27 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     if (got < 0) Die("read");
     buffer[got] = 0;
     Close(fd);
+    ConfigLine(buffer, 2, ansiPath, size);
+    ConfigLine(buffer, 3, plainPath, size);
+}
+
+/* Pages of the sizes given, filled with filler bytes. */
+static void FillerPages(char** ansi, size_t ansiBytes, char** plain, size_t plainBytes) {
+    *ansi = malloc(ansiBytes);
+    *plain = malloc(plainBytes);
+    if (!*ansi || !*plain) Die("malloc");
+    memset(*ansi, 'a', ansiBytes);
+    memset(*plain, 'p', plainBytes);
+}
+
+/* The generator: reads the configuration and the news file; each screen file is written
+ * into a temporary file beside it, which every page opens for appending and closes
+ * again (the ANSI page, then the plain page); at the end both are synced, then renamed
+ * into place; then the fixed 100 ms pause. */
+static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     char ansiPath[256], plainPath[256];
-    ConfigLine(buffer, 2, ansiPath, sizeof ansiPath);
-    ConfigLine(buffer, 3, plainPath, sizeof plainPath);
+    StartGenerator(ansiPath, plainPath, sizeof ansiPath);
+    struct stat st;
 
     Lookup("Kelva.txt");
     const int news = Open("Kelva.txt", O_RDONLY);
@@ -179,11 +194,8 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     char ansiTemp[300], plainTemp[300];
     const int ansiWhole = CreateTemporary(ansiPath, ansiTemp, sizeof ansiTemp);
     const int plainWhole = CreateTemporary(plainPath, plainTemp, sizeof plainTemp);
-    char* ansi = malloc(ansiBytes);
-    char* plain = malloc(plainBytes);
-    if (!ansi || !plain) Die("malloc");
-    memset(ansi, 'a', ansiBytes);
-    memset(plain, 'p', plainBytes);
+    char *ansi, *plain;
+    FillerPages(&ansi, ansiBytes, &plain, plainBytes);
     ReadThrough(news, -1);
     for (int page = 0; page < pages; ++page) {
         const int a = OpenPart(ansiTemp, ansiWhole);
@@ -207,26 +219,12 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
  * for the first page, appended to after it), written and closed for every page; no
  * temporary file, no sync; then the pause. */
 static int Documented(int pages, size_t ansiBytes, size_t plainBytes) {
-    static const char banner[] = "Creating Output-Screens\nReady !!\n";
-    Write(2, banner, sizeof banner - 1);
-    struct stat st;
-    Lookup("Kelva.Cfg");
-    int fd = Open("kelva.cfg", O_RDONLY);
-    if (fstat(fd, &st) != 0) Die("fstat");
-    const ssize_t got = read(fd, buffer, BufferSize - 1);
-    if (got < 0) Die("read");
-    buffer[got] = 0;
-    Close(fd);
     char ansiPath[256], plainPath[256];
-    ConfigLine(buffer, 2, ansiPath, sizeof ansiPath);
-    ConfigLine(buffer, 3, plainPath, sizeof plainPath);
+    StartGenerator(ansiPath, plainPath, sizeof ansiPath);
     Lookup("Kelva.txt");
     const int news = Open("Kelva.txt", O_RDONLY);
-    char* ansi = malloc(ansiBytes);
-    char* plain = malloc(plainBytes);
-    if (!ansi || !plain) Die("malloc");
-    memset(ansi, 'a', ansiBytes);
-    memset(plain, 'p', plainBytes);
+    char *ansi, *plain;
+    FillerPages(&ansi, ansiBytes, &plain, plainBytes);
     ReadThrough(news, -1);
     for (int page = 0; page < pages; ++page) {
         const int how = O_WRONLY | (page == 0 ? O_CREAT | O_TRUNC : O_APPEND);

@@ -277,8 +277,9 @@ void SameBytesRow(const std::string& what, const fs::path& program, const fs::pa
         bytes += a.size();
     }
     Row(what,
-        differ.empty() ? Format("same bytes (%.0f KiB)", static_cast<double>(bytes) / 1024)
-                       : "DIFFERS: " + differ,
+        !differ.empty()   ? "DIFFERS: " + differ
+        : bytes < 1048576 ? Format("same bytes (%.0f KiB)", static_cast<double>(bytes) / 1024)
+                          : Format("same bytes (%.1f MiB)", static_cast<double>(bytes) / 1048576),
         "the same");
     if (!differ.empty()) Failed = true;
 }
