@@ -69,7 +69,7 @@ void CopyLines(DosFile& from, DosFile& to, int count) {
         // Lines that end in CR LF among the bytes read ahead and keep within the length
         // come out as they went in: a run of them is handed on in one piece.
         std::size_t run = 0;
-        while (count > 0) {
+        while (count > 0 && run < text) {
             const void* found = std::memchr(bytes.data() + run, CarriageReturn, text - run);
             if (found == nullptr) break;
             const std::size_t cr =
