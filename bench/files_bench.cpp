@@ -1,10 +1,15 @@
-// The data files and the generator, each against a yardstick that does the same file work
+// The data files and the generator, each against a yardstick in C that does the same work
 // and nothing else (bench/file_life.c): the real generator on 10 and on 10,000 pages (end
-// mode "W") and a news page save on 264 and on 1,000,000 lines, each as a whole program,
-// start-up included; plain copies of the same bytes as context; and the generator's peak
-// memory at several file sizes. Every timing is the median of Runs runs, with their range.
-// Prints lines "ROW|what|measured|goal" that bench/run.sh puts in its table; details go to
-// the standard error.
+// mode "W") against a program with the same file life, and a news page save on 264 and on
+// 1,000,000 lines against a minimal save by the same line rules with the same file life,
+// each as a whole program, start-up included. As context, whole processes too: the
+// generator's file life against its documented life (what the safe-replace rule costs),
+// and the save's yardstick against two plain copies. The generator's peak memory at
+// several file sizes. Program and yardstick run in turns (ABAB...); every timing is the
+// median of Runs runs, with their range. A yardstick that does not do what its program
+// does (other file calls, other bytes written) fails the bench. Prints lines
+// "ROW|what|measured|goal" that bench/run.sh puts in its table; details go to the
+// standard error.
 #include "data_files/news_file.h"
 #include "test_support/files.h"
 #include "test_support/run_program.h"
@@ -26,6 +31,8 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,7 +44,6 @@ constexpr int BoardPages = 10;
 constexpr int GeneratorPages = 10000;
 constexpr int BoardNewsLines = 264;
 constexpr int ReplaceLines = 1000000;
-constexpr std::size_t CopyBufferSize = 64 * 1024;
 
 fs::path Scratch;
 fs::path BinDir; // the generator stands beside this program
@@ -46,6 +52,8 @@ using kelva::testing::CrLfLines;
 using kelva::testing::ReadWholeFile;
 using kelva::testing::WriteWholeFile;
 using ChildRun = kelva::testing::ProgramRun;
+
+bool Failed = false; // a yardstick that does not do its program's work
 
 // A news page as the editor lets the sysop fill it: every field at its full length.
 std::string NewsPageText(int n) {
@@ -113,44 +121,6 @@ ChildRun RunGenerator(const fs::path& folder) {
     return RunProgram(folder, {"kelvarine"});
 }
 
-// A plain buffered copy: reads `from` through a 64 KiB buffer into `to`.
-void CopyFile(const fs::path& from, const fs::path& to) {
-    const int in = ::open(from.c_str(), O_RDONLY);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(CopyBufferSize);
-    ssize_t n;
-    while ((n = ::read(in, buffer.data(), buffer.size())) > 0)
-        if (::write(out, buffer.data(), static_cast<std::size_t>(n)) != n) std::abort();
-    ::close(in);
-    ::close(out);
-}
-
-// Writes `bytes` to a new file through a 64 KiB buffer.
-void WriteBuffered(const fs::path& to, const std::string& bytes) {
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    for (std::size_t at = 0; at < bytes.size(); at += CopyBufferSize) {
-        const std::size_t n = std::min(CopyBufferSize, bytes.size() - at);
-        if (::write(out, bytes.data() + at, n) != static_cast<ssize_t>(n)) std::abort();
-    }
-    ::close(out);
-}
-
-void ReadBuffered(const fs::path& from) {
-    const int in = ::open(from.c_str(), O_RDONLY);
-    std::vector<char> buffer(CopyBufferSize);
-    while (::read(in, buffer.data(), buffer.size()) > 0) {
-    }
-    ::close(in);
-}
-
-// The bytes the generator reads (the news file) and writes (its two screen files), with
-// both screen files kept open: what the same bytes cost without the page-by-page closing.
-void PlainGeneratorCopy(const fs::path& folder, const std::string& ansi, const std::string& plain) {
-    ReadBuffered(folder / "Kelva.txt");
-    WriteBuffered(folder / "copy.ans", ansi);
-    WriteBuffered(folder / "copy.asc", plain);
-}
-
 void Row(const std::string& what, const std::string& measured, const std::string& goal) {
     std::printf("ROW|%s|%s|%s\n", what.c_str(), measured.c_str(), goal.c_str());
 }
@@ -205,14 +175,19 @@ struct Times {
     double Most() const { return *std::max_element(ms.begin(), ms.end()); }
 };
 
-template <typename F> Times Time(F&& once) {
-    Times t;
+template <typename F> double Milliseconds(F&& once) {
+    const auto start = std::chrono::steady_clock::now();
+    once();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The two in turns, A B A B ..., so that both meet the machine as it is at the moment.
+template <typename A, typename B> std::pair<Times, Times> TimeInTurns(A&& a, B&& b) {
+    std::pair<Times, Times> t;
     for (int i = 0; i < Runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        once();
-        t.ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        t.first.ms.push_back(Milliseconds(a));
+        t.second.ms.push_back(Milliseconds(b));
     }
     return t;
 }
@@ -222,7 +197,9 @@ std::string Ms(double ms) {
 }
 
 // "1.04x (402 ms vs 386 ms; ranges 398-410 vs 380-395)": the medians and their ranges.
-void RatioRow(const std::string& what, const Times& a, const Times& b, const std::string& goal) {
+void RatioRow(const std::string& what, const std::pair<Times, Times>& ab, const std::string& goal) {
+    const Times& a = ab.first;
+    const Times& b = ab.second;
     Row(what,
         Format("%.2fx", a.Median() / b.Median()) + " (" + Ms(a.Median()) + " ms vs " +
             Ms(b.Median()) + " ms; ranges " + Ms(a.Least()) + "-" + Ms(a.Most()) + " vs " +
@@ -285,6 +262,54 @@ void FileLifeRow(const std::string& what, const fs::path& folder,
     }
     Row(what, differ.empty() ? "same: " + same : "DIFFERS (program vs yardstick): " + differ,
         "the same");
+    if (!differ.empty()) Failed = true;
+}
+
+// "same bytes: ..." when every file named is the same in both folders, byte for byte.
+void SameBytesRow(const std::string& what, const fs::path& program, const fs::path& yardstick,
+                  const std::vector<std::string>& files) {
+    std::string differ;
+    std::uintmax_t bytes = 0;
+    for (const std::string& name : files) {
+        const std::string a = ReadWholeFile(program / name);
+        if (a != ReadWholeFile(yardstick / name) || !fs::exists(yardstick / name))
+            differ += (differ.empty() ? "" : ", ") + name;
+        bytes += a.size();
+    }
+    Row(what,
+        !differ.empty()   ? "DIFFERS: " + differ
+        : bytes < 1048576 ? Format("same bytes (%.0f KiB)", static_cast<double>(bytes) / 1024)
+                          : Format("same bytes (%.1f MiB)", static_cast<double>(bytes) / 1048576),
+        "the same");
+    if (!differ.empty()) Failed = true;
+}
+
+// "same sizes: ..." when every file named has the same size in both folders: the
+// generator's yardsticks write filler bytes in the pages' sizes, not the pages.
+void SameSizesRow(const std::string& what, const fs::path& program,
+                  const std::vector<fs::path>& yardsticks, const std::vector<std::string>& files) {
+    std::string differ;
+    for (const fs::path& yardstick : yardsticks)
+        for (const std::string& name : files)
+            if (!fs::exists(yardstick / name) ||
+                fs::file_size(program / name) != fs::file_size(yardstick / name))
+                differ += (differ.empty() ? "" : ", ") + (yardstick.filename() / name).string();
+    Row(what, differ.empty() ? "same sizes, page by page" : "DIFFERS: " + differ, "the same");
+    if (!differ.empty()) Failed = true;
+}
+
+// A news file whose lines try every rule of the line reader: a lone LF inside a line, a
+// CR without LF, a line longer than 255 characters, empty lines, and a Ctrl-Z in the
+// middle of page 3 with text after it.
+std::string LineRulesNews() {
+    std::string news = NewsPageText(1);
+    news.replace(news.find("Line 2"), 6, "Line\n2");
+    news.replace(news.find("Line 3"), 6, "Line\r3");
+    news.replace(news.find("Line 4"), 6, std::string(300, 'x'));
+    news += "\r\n\r\n" + NewsPageText(2) + "\n\r";
+    std::string third = NewsPageText(3);
+    third.insert(third.find("Line 5") + 3, "\x1a");
+    return news + third + NewsPageText(4);
 }
 
 } // namespace
@@ -329,50 +354,67 @@ int main() {
     };
     const Board big = board(GeneratorPages);
     const Board small = board(BoardPages);
-    const auto generator = [](const Board& b) { return Time([&] { RunGenerator(b.real); }); };
+    const auto generator = [](const Board& b) { return [&b = b] { RunGenerator(b.real); }; };
     const auto yardstick = [](const Board& b) {
-        return Time([&] { RunProgram(b.yard, b.yardstick); });
+        return [&b = b] { RunProgram(b.yard, b.yardstick); };
     };
+    // The documented life in a folder of its own, with the same news file and page sizes.
+    const fs::path documented = Scratch / "documented";
+    fs::create_directories(documented);
+    fs::copy_file(big.real / "kelva.cfg", documented / "kelva.cfg");
+    fs::copy_file(big.real / "Kelva.txt", documented / "Kelva.txt");
+    std::vector<std::string> documentedLife = big.yardstick;
+    documentedLife[1] = "documented";
+    RunProgram(big.yard, big.yardstick);
+    RunProgram(documented, documentedLife);
 
     // The save: page 1 read and written back by a program of its own, and the yardstick,
-    // each in its own folder. A first save grows the file to whole pages; after it every
-    // save writes the same bytes.
-    const auto saveFolders = [](const std::string& name, int lines) {
+    // each in its own folder, both first on the same news file, whose outputs must be the
+    // same. That first save grows the file to whole pages; after it every save writes the
+    // same bytes.
+    const auto saveFolders = [](const std::string& name, const std::string& news) {
         const fs::path real = Scratch / ("save" + name);
         const fs::path yard = Scratch / ("saveyard" + name);
         fs::create_directories(real);
         fs::create_directories(yard);
-        WriteNewsLines(real / "Kelva.txt", lines);
+        WriteWholeFile(real / "Kelva.txt", news);
+        WriteWholeFile(yard / "Kelva.txt", news);
         RunProgram(real, {"save_page"});
-        fs::copy_file(real / "Kelva.txt", yard / "Kelva.txt");
+        RunProgram(yard, {"file_life", "save"});
         return std::pair{real, yard};
     };
-    const auto [bigSave, bigSaveYard] = saveFolders("big", ReplaceLines);
-    const auto [boardSave, boardSaveYard] = saveFolders("board", BoardNewsLines);
-    const auto save = [](const fs::path& f) { return Time([&] { RunProgram(f, {"save_page"}); }); };
+    const auto newsLines = [](int lines) {
+        WriteNewsLines(Scratch / "lines.txt", lines);
+        const std::string news = ReadWholeFile(Scratch / "lines.txt");
+        fs::remove(Scratch / "lines.txt");
+        return news;
+    };
+    const auto [bigSave, bigSaveYard] = saveFolders("big", newsLines(ReplaceLines));
+    const auto [boardSave, boardSaveYard] = saveFolders("board", newsLines(BoardNewsLines));
+    const auto [rulesSave, rulesSaveYard] = saveFolders("rules", LineRulesNews());
+    const auto save = [](const fs::path& f) { return [&f = f] { RunProgram(f, {"save_page"}); }; };
     const auto saveYardstick = [](const fs::path& f) {
-        return Time([&] { RunProgram(f, {"file_life", "save"}); });
+        return [&f = f] { RunProgram(f, {"file_life", "save"}); };
     };
 
-    RatioRow("generator, 10 pages / same file life", generator(small), yardstick(small),
-             "within 2x");
-    RatioRow("generator, 10,000 pages / same file life", generator(big), yardstick(big),
-             "within 2x");
-    RatioRow("page 1 save, 264-line news file / same syncs", save(boardSave),
-             saveYardstick(boardSaveYard), "within 2x");
-    RatioRow("page 1 save, 1,000,000 lines / same syncs", save(bigSave), saveYardstick(bigSaveYard),
-             "within 2x");
+    RatioRow("generator, 10 pages / same file life",
+             TimeInTurns(generator(small), yardstick(small)), "within 1.02x");
+    RatioRow("generator, 10,000 pages / same file life",
+             TimeInTurns(generator(big), yardstick(big)), "within 1.02x");
+    RatioRow("page 1 save, 264-line news file / minimal save",
+             TimeInTurns(save(boardSave), saveYardstick(boardSaveYard)), "within 1.05x");
+    RatioRow("page 1 save, 1,000,000 lines / minimal save",
+             TimeInTurns(save(bigSave), saveYardstick(bigSaveYard)), "within 1.05x");
 
-    // Context: the same bytes copied plainly, files kept open, no syncs, no pause.
-    const Times generatorCopy = Time([&] { PlainGeneratorCopy(big.real, big.ansi, big.plain); });
-    RatioRow("  generator, 10,000 pages / plain copy, files kept open", generator(big),
-             generatorCopy, "");
-    RatioRow("  its yardstick / the same plain copy", yardstick(big), generatorCopy, "");
-    const Times saveCopy = Time([&] {
-        CopyFile(bigSave / "Kelva.txt", bigSave / "copy1.txt");
-        CopyFile(bigSave / "copy1.txt", bigSave / "copy2.txt");
-    });
-    RatioRow("  page 1 save, 1,000,000 lines / two plain copies, no syncs", save(bigSave), saveCopy,
+    // Context, whole processes against whole processes: what the safe-replace rule costs
+    // the generator, and what the line rules and the syncs cost a save.
+    RatioRow("  same file life / documented life (no temporary, no sync), 10,000 pages",
+             TimeInTurns(yardstick(big), [&] { RunProgram(documented, documentedLife); }), "");
+    RatioRow("  minimal save, 1,000,000 lines / two plain copies, no lines, no syncs",
+             TimeInTurns(saveYardstick(bigSaveYard),
+                         [&] {
+                             RunProgram(bigSaveYard, {"file_life", "copy"});
+                         }),
              "");
 
     // The yardsticks are only true while they do what the programs do.
@@ -380,6 +422,13 @@ int main() {
                 {"kelvarine"}, small.yard, small.yardstick);
     FileLifeRow("page save's file calls, 264 lines, against its yardstick", boardSave,
                 {"save_page"}, boardSaveYard, {"file_life", "save"});
+    SameSizesRow("generator's screen files, 10,000 pages, against both yardsticks'", big.real,
+                 {big.yard, documented}, {"news.ans", "news.asc"});
+    for (const auto& [what, real, yard] : {std::tuple{"264 lines", boardSave, boardSaveYard},
+                                           std::tuple{"1,000,000 lines", bigSave, bigSaveYard},
+                                           std::tuple{"every line rule", rulesSave, rulesSaveYard}})
+        SameBytesRow(std::string("page save's files, ") + what + ", against its yardstick's", real,
+                     yard, {"Kelva.txt", "kelva1.txt"});
 
     Row("generator bytes, 10,000 pages",
         Format("%.1f MiB in",
@@ -392,5 +441,5 @@ int main() {
                static_cast<double>(fs::file_size(bigSave / "Kelva.txt")) / 1048576),
         "");
     std::fflush(stdout);
-    return 0;
+    return Failed ? 1 : 0;
 }

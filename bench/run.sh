@@ -5,7 +5,9 @@
 # printing lines "ROW|what|measured|goal" on its standard output (`rows_from`); what it
 # prints on its standard error goes to the report file. To add a section, write a
 # function and call it in the list at the bottom. Other bench/*.sh scripts run after
-# the table, each with the binary folder as its argument.
+# the table, each with the binary folder as its argument. A benchmark program that fails
+# (a yardstick that does not do its program's work, say) makes the whole run fail, after
+# the table.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 bin="$build/bin"
@@ -14,6 +16,7 @@ report="$build/bench-report.txt"
 : >"$report"
 
 table=()
+failed=()
 row() { table+=("$(printf '%-52s %-34s %s' "$1" "$2" "${3:-}")"); }
 
 rows_from() {
@@ -24,16 +27,25 @@ rows_from() {
     return
   fi
   echo "== $program" >>"$report"
-  local what measured goal
+  local what measured goal status=0 rows
+  rows=$(mktemp)
+  "$bin/$program" "$@" >"$rows" 2>>"$report" || status=$?
   while IFS='|' read -r _ what measured goal; do
     row "$what" "$measured" "$goal"
-  done < <("$bin/$program" "$@" 2>>"$report" | grep '^ROW|')
+  done < <(grep '^ROW|' "$rows" || true)
+  rm -f "$rows"
+  if [[ $status -ne 0 ]]; then
+    row "$program" "FAILED (exit status $status)"
+    failed+=("$program")
+  fi
 }
 
 # The data files and the generator: the real generator on 10 and 10,000 pages (end mode
-# "W") and a page 1 save on 264 and 1,000,000 lines, each a whole program against a
-# yardstick with the same file life (bench/file_life.c, checked call by call under
-# strace); plain copies of the same bytes as context; the generator's peak memory.
+# "W") against a yardstick with the same file life, and a page 1 save on 264 and
+# 1,000,000 lines against a minimal save by the same line rules (bench/file_life.c, its
+# file calls checked under strace, its output byte for byte), each a whole program; as
+# context the generator's documented life and two plain copies, whole processes too; the
+# generator's peak memory.
 section_files() {
   rows_from files_bench
 }
@@ -53,9 +65,10 @@ section_programs() {
   rows_from programs_bench
 }
 
-# The viewer: --text on the generator's 10,000-page ANSI screen file against iconv of
-# the same file, its peak memory at 1,000, 10,000 and 40,000 pages, and --html at 1,000
-# and 10,000 pages against --text of the same files.
+# The viewer: --text on the generator's 10,000-page ANSI screen file against a minimal
+# interpreter in C (bench/view_text.c, its text checked byte for byte), its peak memory
+# at 1,000, 10,000 and 40,000 pages, and --html at 1,000 and 10,000 pages against --text
+# of the same files.
 section_viewer() {
   rows_from viewer_bench
 }
@@ -78,3 +91,9 @@ for script in "$here"/*.sh; do
   echo "== $(basename "$script" .sh)"
   bash "$script" "$bin" || echo "(bench/$(basename "$script") failed)"
 done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+  echo
+  echo "FAILED: ${failed[*]} (see the table and $report)"
+  exit 1
+fi

@@ -22,5 +22,7 @@ std::string ReadLine(DosFile& file);
 // No byte left, or the next one is Ctrl-Z.
 bool AtEndOfFile(DosFile& file);
 void WriteLine(DosFile& file, std::string_view line);
+// Reads `count` lines and writes them, as ReadLine and WriteLine one by one would.
+void CopyLines(DosFile& from, DosFile& to, int count);
 
 } // namespace kelva

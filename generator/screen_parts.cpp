@@ -21,8 +21,4 @@ void AppendBodyCursor(std::string& out, int k) {
     out.append(Moves[k - 1]);
 }
 
-void EndRecord(std::string& out) {
-    out.append("\r\n");
-}
-
 } // namespace kelva

@@ -36,6 +36,9 @@ void AppendRun(std::string& out, char c, std::size_t count);
 // The cursor move to row 5 + k, column 6, where body line k (1-10) is written.
 void AppendBodyCursor(std::string& out, int k);
 // Every record ends with CR LF.
-void EndRecord(std::string& out);
+inline void EndRecord(std::string& out) {
+    out.push_back('\r');
+    out.push_back('\n');
+}
 
 } // namespace kelva

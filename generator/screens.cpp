@@ -80,9 +80,10 @@ void GenerateScreens(const GeneratorSettings& settings) {
     PageColors colors = RunStartColors();
     NewsPage page;
     std::string piece;
+    // Opened and closed for every page, with the same two buffers throughout.
+    DosFile ansi;
+    DosFile plain;
     for (;;) {
-        DosFile ansi;
-        DosFile plain;
         OpenReplacementPart(ansi, ansiFile);
         OpenReplacementPart(plain, plainFile);
         ++pageCounter;

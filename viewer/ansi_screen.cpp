@@ -38,19 +38,33 @@ void LineFeed(AnsiScreen& s) {
     }
     std::memmove(s.cells, s.cells + RowBytes, ScreenBytes - RowBytes);
     BlankCells(s, ScreenBytes - RowBytes, ScreenColumns);
+    s.drawn = true;
 }
 
 void ClearScreen(AnsiScreen& s) {
-    std::memcpy(s.beforeClear, s.cells, ScreenBytes);
-    BlankCells(s, 0, ScreenCells);
     s.column = 1;
     s.row = 1;
+    const bool blackBlanks = (s.blankAttribute & 0x70) == 0;
+    if (s.drawn || s.attribute != s.blankAttribute) {
+        std::swap(s.cells, s.beforeClear);
+        s.beforeClearBlank = !s.drawn && blackBlanks;
+        s.beforeClearIsCells = false;
+        BlankCells(s, 0, ScreenCells);
+        s.blankAttribute = s.attribute;
+        s.drawn = false;
+    } else if (!s.beforeClearIsCells) {
+        // The same blanks again: the screen before the clear is this one.
+        std::memcpy(s.beforeClear, s.cells, ScreenBytes);
+        s.beforeClearBlank = blackBlanks;
+        s.beforeClearIsCells = true;
+    }
 }
 
 void DrawChar(AnsiScreen& s, std::uint8_t ch) {
     std::uint8_t* cell = s.cells + CellOffset(s.column, s.row);
     cell[0] = ch;
     cell[1] = s.attribute;
+    s.drawn = true;
     if (s.column < ScreenColumns) {
         ++s.column;
     } else if (s.lineWrap) {
@@ -121,7 +135,10 @@ BoardStop Erase(AnsiScreen& s, bool wholeScreen) {
         BlankCells(s, first * 2, cursor - first + 1);
     } else if (how == 2) {
         BlankCells(s, first * 2, ScreenColumns);
+    } else {
+        return BoardStop::None;
     }
+    s.drawn = true;
     return BoardStop::None;
 }
 
@@ -210,6 +227,8 @@ bool SequenceByte(AnsiScreen& s, std::uint8_t byte, BoardStop& stop) {
 
 void ResetAnsiScreen(AnsiScreen& screen) {
     screen = AnsiScreen{};
+    screen.cells = screen.grids[0];
+    screen.beforeClear = screen.grids[1];
     BlankCells(screen, 0, ScreenCells);
     std::memcpy(screen.beforeClear, screen.cells, ScreenBytes);
 }
@@ -250,6 +269,7 @@ AnsiFeedResult FeedAnsi(AnsiScreen& s, std::string_view bytes) {
             const std::uint8_t attribute = s.attribute;
             cell[0] = byte;
             cell[1] = attribute;
+            s.drawn = true;
             if (s.column == ScreenColumns) {
                 if (s.lineWrap) {
                     s.column = 1;

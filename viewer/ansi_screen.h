@@ -34,11 +34,20 @@ constexpr unsigned MaxAnsiParameterValue = 9999;
 
 enum class AnsiParse : std::uint8_t { Text, Escape, Sequence };
 
+// A clear swaps the two grids instead of copying one into the other, and a screen not
+// drawn on since it was last blanked whole is not blanked again: a screen file clears
+// its screens far more often than it draws on them. Copied or assigned, a screen would
+// point into the grids of the other: ResetAnsiScreen sets it up anew.
 struct AnsiScreen {
-    std::uint8_t cells[ScreenBytes]; // character, attribute; row after row
-    std::uint8_t beforeClear[ScreenBytes];
-    int column = 1; // 1-80
-    int row = 1;    // 1-25
+    std::uint8_t grids[2][ScreenBytes];
+    std::uint8_t* cells = grids[0];       // character, attribute; row after row
+    std::uint8_t* beforeClear = grids[1]; // the screen before the last clear
+    bool drawn = false;                   // cells changed since they were last blanked whole
+    std::uint8_t blankAttribute = 0x07;   // the attribute they were blanked with
+    bool beforeClearIsCells = true;       // `beforeClear` equals `cells`: nothing drawn since
+    bool beforeClearBlank = true;         // `beforeClear` is blanks on black: no picture
+    int column = 1;                       // 1-80
+    int row = 1;                          // 1-25
     int savedColumn = 1;
     int savedRow = 1;
     bool lineWrap = true;

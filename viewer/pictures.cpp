@@ -35,7 +35,8 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
 const std::uint8_t* ScreenAtStop(const AnsiScreen& screen, BoardStop stop) {
     switch (stop) {
     case BoardStop::Cleared:
-        return screen.beforeClear;
+        // A screen known to be blank makes no picture: no need to look at it.
+        return screen.beforeClearBlank ? nullptr : screen.beforeClear;
     case BoardStop::WaitEnter:
         return screen.cells;
     case BoardStop::None:

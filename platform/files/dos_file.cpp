@@ -83,10 +83,13 @@ bool StartFile(DosFile& file, const std::string& name, FileMode mode) {
         return true;
     }();
     (void)fileSizeSignalIgnored;
+    // The buffer of a record opened before serves again (the generator opens its screen
+    // files once per page).
+    std::unique_ptr<char[]> buffer = std::move(file.buffer);
     file = DosFile{};
     file.name = name;
     file.mode = mode;
-    file.buffer.reset(new char[BufferSize]);
+    file.buffer = buffer ? std::move(buffer) : std::unique_ptr<char[]>(new char[BufferSize]);
     file.capacity = BufferSize;
     if (!name.empty()) return false;
     file.standardStream = true;
@@ -150,7 +153,9 @@ void CloseFile(DosFile& file) {
     if (file.mode == FileMode::Closed) return;
     if (file.mode == FileMode::Writing) Flush(file);
     CloseDescriptor(file);
+    std::unique_ptr<char[]> buffer = std::move(file.buffer); // for the record's next open
     file = DosFile{};
+    file.buffer = std::move(buffer);
 }
 
 int FillReadBuffer(DosFile& file) {
@@ -159,6 +164,7 @@ int FillReadBuffer(DosFile& file) {
     if (n < 0) FailFile(file, ErrReadFault, "read");
     file.pos = 0;
     file.end = static_cast<std::size_t>(n);
+    file.endMarkAt = static_cast<std::size_t>(-1);
     if (n == 0) {
         file.physicalEnd = true;
         return -1;

@@ -23,12 +23,16 @@ struct DosFile {
     bool standardStream = false;
     std::string name; // as the program spells it; named in the run-error message
     std::string path; // the host file that is open
-    // Left uninitialised: the generator opens its two screen files once per page.
+    // Left uninitialised, and kept by CloseFile for the record's next open: the generator
+    // opens its two screen files once per page.
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::size_t pos = 0; // reading: the next byte in the buffer
     std::size_t end = 0; // reading: bytes in the buffer; writing: bytes waiting
     bool physicalEnd = false;
+    // Reading: where the line reader found the buffer's first Ctrl-Z (`end`: none);
+    // beyond `end` it is not looked for yet.
+    std::size_t endMarkAt = static_cast<std::size_t>(-1);
 };
 
 // Opens for reading from the start. A missing file is error 2.

@@ -33,8 +33,9 @@ struct LineCase {
 
 const std::string X255(255, 'x');
 
-TEST_F(LineFileTest, ReadsByTheLineRules) {
-    const std::vector<LineCase> cases = {
+// Every line rule, and the lines a file of such bytes gives.
+const std::vector<LineCase>& LineRuleCases() {
+    static const std::vector<LineCase> cases = {
         {"CR LF ends", "abc\r\ndef\r\n", {"abc", "def", "", ""}, true},
         {"lone CR ends", "a\rb\rc", {"a", "b", "c"}, true},
         {"lone LF is a character", "a\nb\r\nc\n", {"a\nb", "c\n"}, true},
@@ -66,7 +67,11 @@ TEST_F(LineFileTest, ReadsByTheLineRules) {
         {"control and high bytes", "\x01\xc4\xb3\x7f\r\n", {"\x01\xc4\xb3\x7f"}, true},
         {"line ends with CR before the end", "ab\r", {"ab"}, true},
     };
-    for (const LineCase& c : cases) {
+    return cases;
+}
+
+TEST_F(LineFileTest, ReadsByTheLineRules) {
+    for (const LineCase& c : LineRuleCases()) {
         bool atEnd = false;
         EXPECT_EQ(ReadLines(c.bytes, static_cast<int>(c.lines.size()), atEnd), c.lines) << c.what;
         EXPECT_EQ(atEnd, c.atEnd) << c.what;
@@ -75,10 +80,9 @@ TEST_F(LineFileTest, ReadsByTheLineRules) {
 
 // The read buffer holds 64 KiB: a CR as its last byte with the LF as the first of the
 // next fill, and a long line whose skipped tail runs into the next fill.
-TEST_F(LineFileTest, LinesAcrossTheBufferEdge) {
+std::string AcrossTheBufferEdge(std::vector<std::string>& expected) {
     const std::size_t edge = 64 * 1024;
     std::string bytes;
-    std::vector<std::string> expected;
     for (int i = 0; i < 5400; ++i) {
         bytes += "0123456789\r\n";
         expected.push_back("0123456789");
@@ -89,10 +93,49 @@ TEST_F(LineFileTest, LinesAcrossTheBufferEdge) {
     bytes += std::string(edge, 'b') + "\r\nafter\r\n";
     expected.push_back(std::string(255, 'b'));
     expected.push_back("after");
-    ASSERT_EQ(bytes[edge - 1], '\r');
+    EXPECT_EQ(bytes[edge - 1], '\r');
+    return bytes;
+}
+
+TEST_F(LineFileTest, LinesAcrossTheBufferEdge) {
+    std::vector<std::string> expected;
+    const std::string bytes = AcrossTheBufferEdge(expected);
     bool atEnd = false;
     EXPECT_EQ(ReadLines(bytes, static_cast<int>(expected.size()), atEnd), expected);
     EXPECT_TRUE(atEnd);
+}
+
+// A copy of n lines writes the n lines that reading gives, each with CR LF, and leaves
+// the file where n reads leave it; past the end it writes empty lines.
+TEST_F(LineFileTest, CopiesLinesAsTheyReadAndWrite) {
+    std::vector<LineCase> cases = LineRuleCases();
+    LineCase edge{"across the buffer edge", "", {}, true};
+    edge.bytes = AcrossTheBufferEdge(edge.lines);
+    cases.push_back(edge);
+    cases.push_back({"past the end", "a\r\n", {"a", "", ""}, true});
+    cases.push_back({"a run, then a line cut",
+                     "a\r\nb\r\n" + X255 + "y\r\nc\r\n",
+                     {"a", "b", X255, "c"},
+                     true});
+    for (const LineCase& c : cases) {
+        WriteWholeFile("lines.txt", c.bytes);
+        DosFile from;
+        DosFile to;
+        OpenRead(from, "lines.txt");
+        OpenCreate(to, "copy.txt");
+        CopyLines(from, to, static_cast<int>(c.lines.size()));
+        const std::string next = ReadLine(from);
+        CloseFile(from);
+        CloseFile(to);
+        std::string expected;
+        for (const std::string& line : c.lines)
+            expected += line + "\r\n";
+        EXPECT_EQ(testing::ReadWholeFile("copy.txt"), expected) << c.what;
+        bool atEnd = false;
+        const std::vector<std::string> read =
+            ReadLines(c.bytes, static_cast<int>(c.lines.size()) + 1, atEnd);
+        EXPECT_EQ(next, read.back()) << c.what;
+    }
 }
 
 TEST_F(LineFileTest, WritesEveryLineWithCrLf) {

@@ -315,6 +315,43 @@ TEST(AnsiScreen, AClearKeepsTheScreenItReplaced) {
     }
 }
 
+// Clears in a row: each time the screen before the clear is the one shown just before it,
+// whether it was drawn on, blanked in another colour or already blank; a screen of blanks
+// on black that nothing was drawn on is known to be blank.
+TEST(AnsiScreen, EveryClearKeepsTheScreenJustBeforeIt) {
+    auto screen = NewScreen();
+    auto shown = std::make_unique<std::uint8_t[]>(ScreenBytes);
+    const struct {
+        std::string bytes; // fed before the clear
+        bool blank;
+    } steps[] = {
+        {"", true},
+        {"", true},
+        {"Hi", false},
+        {"", true},
+        {E + "[44m", true},
+        {"", false},
+        {"", false},
+        {E + "[0mX", false},
+        {E + "[3;3H", true},
+        {"\r\n", true},
+        {"", true},
+        {"\x0c", true},
+        {E + "[1;31mY", false},
+        {"", true},
+    };
+    for (const auto& step : steps) {
+        FeedAll(*screen, step.bytes);
+        std::memcpy(shown.get(), screen->cells, ScreenBytes);
+        const AnsiFeedResult fed = FeedAnsi(*screen, "\x0c");
+        ASSERT_EQ(fed.stop, BoardStop::Cleared);
+        EXPECT_EQ(std::memcmp(screen->beforeClear, shown.get(), ScreenBytes), 0) << step.bytes;
+        EXPECT_EQ(screen->beforeClearBlank, step.blank) << step.bytes;
+        EXPECT_EQ(AnsiChar(*screen, 1, 1), ' ');
+        EXPECT_EQ(AnsiAttr(*screen, 1, 1), screen->attribute);
+    }
+}
+
 TEST(AnsiScreen, ASequenceSplitBetweenFeedsReadsAsOne) {
     const std::string bytes = "a" + E + "[1;31;44mX" + E + "[5;10HY";
     for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
