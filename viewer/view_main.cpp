@@ -13,9 +13,11 @@
 #include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
 #include "viewer/ansi_screen.h"
+#include "viewer/board_codes.h"
 #include "viewer/pictures.h"
 #include "viewer/play.h"
 #include "viewer/png_picture.h"
+#include "viewer/sauce_info.h"
 
 namespace kelva {
 
@@ -35,6 +37,11 @@ constexpr ProgramAbout About = {
     "  --plain        with no FILE: the plain screen file of kelva.cfg (line 3)\n"
     "  --fast         do not wait the board's one-second waits\n"
     "  --speed BPS    play at a caller's line speed in bits per second (2400, 14400)\n"
+    "  -b, --board NAME\n"
+    "                 read the file as that board shows it: its codes for the page\n"
+    "                 events and its colour codes; ra (the default), synchronet,\n"
+    "                 mystic, pcboard, wwiv or ansi\n"
+    "  --info         print the file's SAUCE record (title, author, ...) and exit\n"
     "  --text         print each picture as 25 lines of UTF-8 text instead of playing;\n"
     "                 pictures are parted by a line holding a form feed\n"
     "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
@@ -42,10 +49,11 @@ constexpr ProgramAbout About = {
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "A FILE of - is the standard input, for --text and --png (its pictures are named\n"
-    "screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
-    "where the board waits for Return, and at the end; a blank screen or one equal to\n"
-    "the picture before is not taken again.\n"
+    "A FILE of - is the standard input, for --text, --png and --info (its pictures are\n"
+    "named screen-01.png, ...). A picture is taken where the screen is about to be\n"
+    "cleared, where the board waits for Return, and at the end; a blank screen or one\n"
+    "equal to the picture before is not taken again. The file ends at its first byte\n"
+    "26: a SAUCE record after it is not shown.\n"
     "\n"
     "Keys while playing: Enter goes on where the board waits for Return, any key cuts a\n"
     "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
@@ -81,7 +89,8 @@ bool ParseSpeed(const std::string& text, long& speed) {
 }
 
 const OptionDef Options[] = {
-    {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true},
+    {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true}, {"board", 'b', true},
+    {"info"},
 };
 
 ParsedCommandLine& Refused(ParsedCommandLine& result, const std::string& fault,
@@ -149,13 +158,14 @@ int MakePictures(DosFile& in, const ViewOptions& options, const std::string& sho
 
     auto screen = std::make_unique<AnsiScreen>();
     ResetAnsiScreen(*screen);
+    BoardReader reader = StartBoardReader(*options.board);
     auto chunk = std::make_unique<char[]>(64 * 1024);
-    for (;;) {
+    while (!reader.ended) {
         const std::size_t got = ReadBytes(in, chunk.get(), 64 * 1024);
         if (got == 0) break;
         std::string_view bytes(chunk.get(), got);
         while (!bytes.empty()) {
-            const AnsiFeedResult fed = FeedAnsi(*screen, bytes);
+            const BoardFeedResult fed = FeedBoard(reader, *screen, bytes);
             bytes.remove_prefix(fed.used);
             if (fed.stop == BoardStop::Cleared) {
                 ConsiderPicture(*run, screen->beforeClear);
@@ -164,6 +174,7 @@ int MakePictures(DosFile& in, const ViewOptions& options, const std::string& sho
             }
         }
     }
+    FinishBoard(reader, *screen);
     ConsiderPicture(*run, screen->cells);
     CloseFile(in);
     if (options.text) {
@@ -197,6 +208,12 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
         if (name == "plain") o.plain = true;
         if (name == "text") o.text = true;
         if (name == "fast") o.fast = true;
+        if (name == "info") o.info = true;
+        if (name == "board") {
+            o.board = FindBoard(given.value);
+            if (o.board == nullptr)
+                return Refused(result, "--board takes " + BoardNameList() + ", not", given.value);
+        }
         if (name == "png") {
             if (given.value.empty()) return Refused(result, "missing folder for option", "--png");
             o.pngFolder = given.value;
@@ -216,8 +233,11 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
         return Refused(result,
                        "--plain takes the screen file from kelva.cfg; no FILE with it:", o.file);
     }
-    if (o.fileGiven && o.file == "-" && !pictures) {
-        return Refused(result, "only --text and --png read standard input:", o.file);
+    if (o.info && pictures) {
+        return Refused(result, "--info makes no pictures; not with", o.text ? "--text" : "--png");
+    }
+    if (o.fileGiven && o.file == "-" && !pictures && !o.info) {
+        return Refused(result, "only --text, --png and --info read standard input:", o.file);
     }
     return result;
 }
@@ -241,9 +261,12 @@ int ViewMain(int argc, char** argv) {
         }
     }
 
+    // Only - is the standard input: an empty name is a file that is not there.
+    if (path.empty()) RunError(ErrFileNotFound, "open ''");
     DosFile in;
     const bool standardInput = options.fileGiven && path == "-";
     OpenRead(in, standardInput ? "" : path, NameLookup::AsGiven);
+    if (options.info) return PrintSauceInfo(in, standardInput ? "standard input" : path);
     if (options.text || !options.pngFolder.empty()) return MakePictures(in, options, path);
     PlayOnTerminal(in, options);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/command_line.h"
+#include "screens/board_profile.h"
 
 namespace kelva {
 
@@ -16,6 +17,8 @@ struct ViewOptions {
     std::string pngFolder; // empty: no PNGs
     bool fast = false;
     long bitsPerSecond = 0; // 0: as fast as the screen takes it
+    const BoardProfile* board = &DefaultBoard;
+    bool info = false; // print the SAUCE record instead
 };
 
 struct ParsedCommandLine {

@@ -204,7 +204,7 @@ const Case Cases[] = {
     {"PrivateSequenceIsSkipped", E + "[?25lX", 2, 1, {{1, 1, 'X', 0x07}}},
     {"IntermediateByteIsSkipped", E + "[1 qX", 2, 1, {{1, 1, 'X', 0x07}}},
     {"OtherPrivateMarkersAreSkipped",
-     E + "[=7l" + E + "[>1mX" + Repeat('x', 78) + "Y",
+     E + "[>7l" + E + "[<7l" + E + "[>1mX" + Repeat('x', 78) + "Y",
      1,
      2,
      {{1, 1, 'X', 0x07}, {2, 1, 'x', 0x07, 78}, {80, 1, 'Y', 0x07}}},
