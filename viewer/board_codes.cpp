@@ -111,6 +111,7 @@ Verdict AgainstCode(std::string_view text, std::string_view code) {
 }
 
 Found AgainstNumberedWait(std::string_view text, const BoardNumberedWait& wait) {
+    if (wait.prefix.empty()) return {};
     Found found;
     found.verdict = AgainstCode(text, wait.prefix);
     if (found.verdict != Verdict::Code) return found;
