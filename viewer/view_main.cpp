@@ -59,7 +59,7 @@ constexpr ProgramAbout About = {
     "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
     "\n"
     "Exit status:\n"
-    "  0    the file was shown, or its pictures made\n"
+    "  0    the file was shown, its pictures made, or its SAUCE record printed\n"
     "  1    a bad command line, no terminal to play on, or an empty screen path in\n"
     "       kelva.cfg (the screens went to the standard output)\n"
     "  2    file not found (kelva.cfg or the screen file)\n"
