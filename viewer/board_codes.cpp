@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <tuple>
 
 #include "platform/base/colors.h"
 #include "screens/sauce.h"
@@ -238,22 +239,21 @@ void PipeColor(AnsiScreen& s, Board board, int value) {
     s.bright = bright;
 }
 
+// The colours PCBoard's @X00 keeps: foreground, background, bright, blink.
+auto KeptColors(AnsiScreen& s) {
+    return std::tie(s.foreground, s.background, s.bright, s.blink);
+}
+
 // @Xbf: the whole attribute, background (8-F blinking) then foreground; @X00 keeps the
 // colours and @XFF brings them back.
 void AtXColor(BoardReader& r, AnsiScreen& s, int background, int foreground) {
     if (background == 0 && foreground == 0) {
-        r.savedForeground = s.foreground;
-        r.savedBackground = s.background;
-        r.savedBright = s.bright;
-        r.savedBlink = s.blink;
+        r.keptColors = KeptColors(s);
         return;
     }
     ResetColors(s);
     if (background == 15 && foreground == 15) {
-        s.foreground = r.savedForeground;
-        s.background = r.savedBackground;
-        s.bright = r.savedBright;
-        s.blink = r.savedBlink;
+        KeptColors(s) = r.keptColors;
         return;
     }
     s.background = static_cast<std::uint8_t>(background & 7);

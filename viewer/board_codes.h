@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include "screens/board_profile.h"
 #include "viewer/ansi_screen.h"
@@ -27,11 +28,8 @@ struct BoardReader {
     char pending[MaxBoardCodeLength];
     std::size_t pendingSize = 0;
     bool ended = false; // byte 26 was read: the rest of the file is not shown
-    // PCBoard's @X00 keeps the colours for @XFF.
-    std::uint8_t savedForeground = LightGray;
-    std::uint8_t savedBackground = Black;
-    bool savedBright = false;
-    bool savedBlink = false;
+    // PCBoard's @X00 keeps the colours for @XFF: foreground, background, bright, blink.
+    std::tuple<std::uint8_t, std::uint8_t, bool, bool> keptColors{LightGray, Black, false, false};
 };
 
 // A reader of the profile's codes, at the start of a file.
