@@ -20,9 +20,9 @@ constexpr std::size_t PageLines = 24;
 constexpr std::size_t LineEnd = 2;
 constexpr std::size_t SequenceLength = 10; // every colour sequence, ESC "[0;34;47m" and so on
 
-// End modes as the page loop sees them: the generator's start has already turned "r"
-// and "w" into "R" and "W", so here they are other texts and select no prompt.
-const char* const EndModes[] = {"R", "W", "", "r", "w", "X", "RW"};
+// End modes as the page loop sees them: the settings have already read line 1.
+constexpr kelva::EndMode EndModes[] = {kelva::EndMode::ReturnPrompt, kelva::EndMode::WaitPrompt,
+                                       kelva::EndMode::None};
 
 bool InColorTable(const std::string& code) {
     static const char* const codes[] = {"1", "2",  "3",  "4",  "5",  "6",  "7", "8",
@@ -47,7 +47,7 @@ struct PageSizes {
     std::size_t plain = 0;
 };
 
-PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, const std::string& mode) {
+PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, kelva::EndMode mode) {
     const std::size_t date = std::max<std::size_t>(12, page[1].size());
     const std::size_t subject = std::max<std::size_t>(58, page[3].size());
     PageSizes sizes;
@@ -67,10 +67,10 @@ PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, const std::
     sizes.ansi = 145 + ansiRow2 + 104 + 104 + 12 * 104 + ansiBody + 103 + 17 * LineEnd;
     const std::size_t plainRow2 = 9 + date + subject;
     sizes.plain = 80 + plainRow2 + 79 + 79 + 12 * 79 + plainBody + 79 + 17 * LineEnd;
-    if (mode == "R") {
+    if (mode == kelva::EndMode::ReturnPrompt) {
         sizes.ansi += 60 + LineEnd;
         sizes.plain += 84 + LineEnd;
-    } else if (mode == "W") {
+    } else if (mode == kelva::EndMode::WaitPrompt) {
         sizes.ansi += 65 + LineEnd + 10 * (8 + 2 + 1 + LineEnd) + 5;
         sizes.plain += 88 + LineEnd;
     }
@@ -84,15 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kelva::fuzz;
     EnterEmptyScratchFolder();
     FuzzedDataProvider input(data, size);
-    const std::string mode = input.PickValueInArray(EndModes);
+    const EndMode mode = input.PickValueInArray(EndModes);
     const std::string news = input.ConsumeRemainingBytesAsString();
     WriteWholeFile("Kelva.txt", news);
 
-    InitScreens();
-    EndMode = mode;
-    AnsiFileName = "news.ans";
-    AsciiFileName = "news.asc";
-    GenerateScreens();
+    GenerateScreens({mode, "news.ans", "news.asc"});
 
     const Lines lines = LinesOf(news);
     SequenceLengths sequences;

@@ -1,5 +1,8 @@
 #include "generator/ansi_page.h"
 
+#include "generator/screen_parts.h"
+#include "platform/base/version.h"
+
 namespace kelva {
 
 namespace {
@@ -14,7 +17,7 @@ void AppendTitleRow(std::string& out) {
     out.push_back(PageStartByte);
     out.append("\x1b[0;1;47m");
     out.push_back(BoxTopLeft);
-    out.append("[\x1b[0;31;47mKelvarine 1.00\x1b[1;37m]");
+    out.append("[\x1b[0;31;47m" KELVA_PRODUCT_TITLE "\x1b[1;37m]");
     AppendRun(out, BoxHorizontal, 16);
     out.append("[\x1b[30m");
     out.append(ScreenNotice);

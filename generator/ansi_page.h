@@ -1,7 +1,7 @@
 // The ANSI screen: one boxed page of 27 records with colours, and its two end prompts.
 #pragma once
 
-#include "generator/screen_parts.h"
+#include "generator/ansi_colors.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "generator/plain_page.h"
 
 #include "generator/screen_parts.h"
+#include "platform/base/version.h"
 
 namespace kelva {
 
@@ -9,7 +10,9 @@ namespace {
 void AppendTitleRow(std::string& out) {
     out.push_back(PageStartByte);
     out.push_back(BoxTopLeft);
-    out.append("[Kelvarine 1.00]");
+    out.push_back('[');
+    out.append(ProductTitle);
+    out.push_back(']');
     AppendRun(out, BoxHorizontal, 16);
     out.push_back('[');
     out.append(ScreenNotice);

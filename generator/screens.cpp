@@ -8,22 +8,7 @@
 
 namespace kelva {
 
-std::string EndMode;
-std::string AnsiFileName;
-std::string AsciiFileName;
-
 namespace {
-
-// The current sequences carry over from line to line and from page to page.
-void LookUpPageColors(const NewsPage& page, PageColors& colors) {
-    std::string_view line = colors.LineSequences[BodyLineCount - 1];
-    for (int k = 1; k <= BodyLineCount; ++k) {
-        LookUpColorCode(page[LineColorLine(k)], line);
-        colors.LineSequences[k - 1] = line;
-    }
-    LookUpColorCode(page[DateColorLine], colors.DateSequence);
-    LookUpColorCode(page[SubjectColorLine], colors.SubjectSequence);
-}
 
 // Both screens may go to the standard output; each piece is handed on at once there, so
 // that they keep their order.
@@ -33,18 +18,18 @@ void Put(DosFile& file, std::string& piece) {
     piece.clear();
 }
 
-void WritePage(DosFile& ansi, DosFile& plain, const NewsPage& page, const PageColors& colors,
-               std::string& piece) {
+void WritePage(DosFile& ansi, DosFile& plain, EndMode endMode, const NewsPage& page,
+               const PageColors& colors, std::string& piece) {
     AppendAnsiPage(piece, page, colors);
     Put(ansi, piece);
     AppendPlainPage(piece, page);
     Put(plain, piece);
-    if (EndMode == "R") {
+    if (endMode == EndMode::ReturnPrompt) {
         AppendAnsiReturnPrompt(piece);
         Put(ansi, piece);
         AppendPlainReturnPrompt(piece);
         Put(plain, piece);
-    } else if (EndMode == "W") {
+    } else if (endMode == EndMode::WaitPrompt) {
         AppendAnsiWaitPrompt(piece);
         Put(ansi, piece);
         AppendPlainWaitPrompt(piece);
@@ -56,12 +41,13 @@ void WritePage(DosFile& ansi, DosFile& plain, const NewsPage& page, const PageCo
 
 // A screen path naming a data file would empty it, and two paths naming one file would
 // interleave the pages: refused before anything is written.
-void RefuseDataFilesAsScreens(const std::string& newsPath) {
+void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::string& newsPath) {
+    const std::string& ansiPath = settings.ansiFileName;
     const std::string configPath = HostFileName("Kelva.Cfg");
     const struct {
         const std::string& path;
         const char* other;
-    } screens[] = {{AnsiFileName, nullptr}, {AsciiFileName, "the ANSI screen file"}};
+    } screens[] = {{ansiPath, nullptr}, {settings.asciiFileName, "the ANSI screen file"}};
     for (const auto& screen : screens) {
         if (screen.path.empty()) continue;
         std::string clash;
@@ -69,8 +55,7 @@ void RefuseDataFilesAsScreens(const std::string& newsPath) {
             clash = "the configuration file";
         else if (SameFile(screen.path, newsPath))
             clash = "the news file";
-        else if (screen.other != nullptr && !AnsiFileName.empty() &&
-                 SameFile(screen.path, AnsiFileName))
+        else if (screen.other != nullptr && !ansiPath.empty() && SameFile(screen.path, ansiPath))
             clash = screen.other;
         if (!clash.empty())
             RunError(ErrAccessDenied, "create " + screen.path + ", which is " + clash);
@@ -79,25 +64,18 @@ void RefuseDataFilesAsScreens(const std::string& newsPath) {
 
 } // namespace
 
-void InitScreens() {
-    EndMode.clear();
-    AnsiFileName.clear();
-    AsciiFileName.clear();
-}
-
-void GenerateScreens() {
+void GenerateScreens(const GeneratorSettings& settings) {
     DosFile news;
     OpenRead(news, "Kelva.txt");
-    RefuseDataFilesAsScreens(news.path);
+    RefuseDataFilesAsScreens(settings, news.path);
     // Each screen file is written into a temporary file beside it and put in place whole
     // at the end of a good run; a failed run leaves the old screens as they were.
     Replacement ansiFile;
     Replacement plainFile;
-    BeginReplace(ansiFile, AnsiFileName, NameLookup::AsGiven);
-    BeginReplace(plainFile, AsciiFileName, NameLookup::AsGiven);
+    BeginReplace(ansiFile, settings.ansiFileName, NameLookup::AsGiven);
+    BeginReplace(plainFile, settings.asciiFileName, NameLookup::AsGiven);
     int pageCounter = 0;
-    PageColors colors;
-    colors.LineSequences.fill(FirstLineSequence);
+    PageColors colors = RunStartColors();
     NewsPage page;
     std::string piece;
     for (;;) {
@@ -109,7 +87,7 @@ void GenerateScreens() {
         ReadNextNewsPage(news, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
-        if (hasSubject) WritePage(ansi, plain, page, colors, piece);
+        if (hasSubject) WritePage(ansi, plain, settings.endMode, page, colors, piece);
         CloseFile(ansi);
         CloseFile(plain);
         if (!hasSubject || AtEndOfFile(news)) break;
