@@ -25,4 +25,10 @@ void EndRecord(std::string& out) {
     out.append("\r\n");
 }
 
+void AppendClearEvent(std::string& out, const BoardProfile& board) {
+    const int count = board.fiveClears ? 5 : 1;
+    for (int i = 0; i < count; ++i)
+        out.append(board.clear);
+}
+
 } // namespace kelva
