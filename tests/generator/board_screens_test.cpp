@@ -350,8 +350,8 @@ TEST_F(BoardScreensTest, BoardCodesTypedInTextsAreWrittenAsTyped) {
         std::string text;
     } cases[] = {
         {"mystic", "|14Yellow on Mystic |PA and a pipe |"},
-        {"synchronet", "\x01Y\x01"
-                       "4Yellow on blue on Synchronet\x01N"},
+        {"synchronet", "\x01H\x01Y\x01"
+                       "4Yellow on blue on Synchronet\x01N \x01L"},
         {"pcboard", "@X1EYellow on blue on PCBoard@X07 @CLS@"},
         {"wwiv", "|14Yellow on WWIV |{sleep 1}"},
     };
