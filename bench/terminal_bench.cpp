@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/version.h"
 #include "platform/pc/text_console.h"
 #include "platform/terminal/session.h"
 #include "platform/terminal/terminal_screen.h"
@@ -71,7 +72,7 @@ void DrawMainScreen() {
     WriteAt(28, 1, 7, 0, "    System     Edit       Quit");
     WriteAt(1, 2, 12, 0, std::string(80, static_cast<char>(0xCD)));
     FillBlock(1, 3, 80, 23, 1, 0, 219);
-    WriteAt(15, 15, 14, 1, " Kelvarine 1.00 Setup Program (C) Kelvarine Authors");
+    WriteAt(15, 15, 14, 1, " " KELVA_PRODUCT_TITLE " Setup Program (C) Kelvarine Authors");
     WriteAt(1, 24, 12, 0, std::string(80, static_cast<char>(0xC4)));
     WriteAt(1, 25, 11, 0, "Program Information");
 }

@@ -1,5 +1,6 @@
 #include "generator/gen_console.h"
 
+#include "platform/base/colors.h"
 #include "platform/base/cp437.h"
 #include "platform/terminfo/terminfo.h"
 
@@ -48,9 +49,6 @@ void EmitTerminfo(const std::string& value) {
     SendTerminfo(value.c_str(), Collect);
     Emit(Sent);
 }
-
-// ANSI numbers the eight base colours in another order than the PC does.
-constexpr int AnsiColorOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string StringOf(const char* name) {
     const char* value = TerminfoString(name);
@@ -110,11 +108,11 @@ void GenGotoXY(int column, int row) {
 
 void GenSetColor(int color) {
     if (Console.colors == 0) return;
-    color &= 15;
-    const int base = AnsiColorOfPc[color & 7];
-    const bool bright = color >= 8;
+    const int ansi = AnsiColorOfPc(color & 15);
+    const int base = ansi & 7;
+    const bool bright = ansi >= 8;
     if (Console.colors == 16) {
-        EmitTerminfo(TerminfoFormat(Console.setaf.c_str(), bright ? base + 8 : base));
+        EmitTerminfo(TerminfoFormat(Console.setaf.c_str(), ansi));
     } else {
         // Eight colours: a bright one is the base colour in bold, and only the normal
         // rendition takes bold away again.

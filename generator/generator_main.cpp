@@ -1,10 +1,11 @@
 #include "generator/generator_main.h"
 
-#include "data_files/config_file.h"
 #include "generator/gen_console.h"
 #include "generator/screens.h"
+#include "generator/settings.h"
 #include "platform/base/colors.h"
 #include "platform/base/run_error.h"
+#include "platform/base/version.h"
 
 namespace kelva {
 
@@ -28,7 +29,7 @@ void WriteBanner() {
     GenClearScreen();
     WriteIn(White, Rule(1));
     WriteIn(LightBlue, Rule(7) + "[");
-    WriteIn(Yellow, "Kelvarine 1.00");
+    WriteIn(Yellow, std::string(ProductTitle));
     WriteIn(LightBlue, "]" + Rule(18) + "[");
     WriteIn(Yellow, std::string(ConsoleNotice));
     WriteIn(LightBlue, std::string("]").append(Rule(4)));
@@ -51,27 +52,12 @@ void WriteBanner() {
 
 } // namespace
 
-std::string FoldEndMode(const std::string& endMode) {
-    if (endMode == "r") return "R";
-    if (endMode == "w") return "W";
-    return endMode;
-}
-
-void ReadSettings() {
-    const ConfigFile config = ReadConfigLines("Kelva.Cfg", 3);
-    EndMode = FoldEndMode(config[EndModeLine]);
-    AnsiFileName = config[AnsiFileNameLine];
-    AsciiFileName = config[AsciiFileNameLine];
-}
-
-int GeneratorMain() {
+int GeneratorMain(const BoardChoice& choice) {
     GenConsoleInit();
-    InitScreens();
     // A run error leaves the terminal in its normal colours.
     SetRunErrorHook(GenConsoleFinish);
     WriteBanner();
-    ReadSettings();
-    GenerateScreens();
+    GenerateScreens(ReadSettings(choice));
     GenGotoXY(2, 3);
     GenSetColor(White);
     GenWriteLine(ReadyMessage);

@@ -1,7 +1,13 @@
-// The generator's run: banner, the three settings, the screens, "Ready !!".
+// The generator's run: banner, the settings, the screens, "Ready !!".
+//
+// Errors: a failed file operation anywhere in the run ends the program with the
+// run-error exit (its number and where), after the console is put back in its normal
+// colours; nothing comes back to the caller. The page writers cannot fail, and the
+// console drops what it cannot write.
 #pragma once
 
-#include <string>
+#include "generator/settings.h"
+
 #include <string_view>
 
 namespace kelva {
@@ -10,14 +16,7 @@ namespace kelva {
 constexpr std::string_view ConsoleNotice = "(c) 2026 by the Kelvarine team";
 static_assert(ConsoleNotice.size() == 30);
 
-// Exactly "r" becomes "R" and exactly "w" becomes "W"; every other value stays.
-std::string FoldEndMode(const std::string& endMode);
-
-// Reads lines 1 to 3 of "Kelva.Cfg" into EndMode (folded), AnsiFileName, AsciiFileName.
-void ReadSettings();
-
-// The whole program: the exit code of a complete run (0). A failed file operation ends
-// the program before it returns.
-int GeneratorMain();
+// The whole program: the exit code of a complete run (0).
+int GeneratorMain(const BoardChoice& choice = {});
 
 } // namespace kelva

@@ -1,10 +1,10 @@
 // What the ANSI and the plain-text screens share: the maker's notice, the box
-// characters, the colour table, the right-aligned fields and the body cursor moves.
+// characters, the right-aligned fields, the body cursor moves and the clear event.
 #pragma once
 
 #include "data_files/news_file.h"
+#include "screens/board_profile.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,27 +26,6 @@ constexpr char BoxBottomLeft = '\xC0';
 constexpr char BoxBottomRight = '\xD9';
 constexpr char BoxHorizontal = '\xC4';
 constexpr char BoxVertical = '\xB3';
-constexpr char ReturnWaitByte = '\x01';
-constexpr char PageStartByte = '\x05';
-constexpr char FormFeedByte = '\x0C';
-constexpr char SecondByte = '\x17';
-
-// What body lines are written with before any line code has matched in the run: black on
-// the box's grey, so that news typed without colours is readable. The date and subject
-// start empty; their rows already stand white on grey.
-constexpr std::string_view FirstLineSequence = "\x1b[0;30;47m";
-
-// The colour sequences that a page is written with: the current date, subject and line
-// sequences after the page's codes were looked up.
-struct PageColors {
-    std::string_view DateSequence;
-    std::string_view SubjectSequence;
-    std::array<std::string_view, BodyLineCount> LineSequences;
-};
-
-// When `code` is one of "1" to "15", `current` becomes its sequence; any other text
-// leaves `current` as it was.
-void LookUpColorCode(std::string_view code, std::string_view& current);
 
 // `text` right-aligned in `width` columns; a longer text is written whole.
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width);
@@ -55,5 +34,8 @@ void AppendRun(std::string& out, char c, std::size_t count);
 void AppendBodyCursor(std::string& out, int k);
 // Every record ends with CR LF.
 void EndRecord(std::string& out);
+// The clear after a page's last prompt: five clears in a row where the board keeps them
+// so, its clear once on every other board.
+void AppendClearEvent(std::string& out, const BoardProfile& board);
 
 } // namespace kelva

@@ -10,8 +10,9 @@ declare -A needs=(
   # The compiler and build tools, ncursesw, and the picture library of the viewer.
   [run]="cmake make g++ pkg-config libncurses-dev libansilove-dev"
   # GoogleTest, tmux for the terminal and end-to-end tests, libpng to read the viewer's
-  # pictures back, mandoc to lint the manual pages, dpkg-dev and file for the package test.
-  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc dpkg-dev file"
+  # pictures back, mandoc to lint the manual pages, dpkg-dev and file for the package test,
+  # ansilove to read the screens' SAUCE records back.
+  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc dpkg-dev file ansilove"
   # Google Benchmark, tmux for the idle benchmark, strace for the file-call counts.
   [bench]="libbenchmark-dev tmux strace"
   # clang and its sanitizer and libFuzzer runtimes.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/base/colors.h"
+#include "platform/base/version.h"
 #include "platform/pc/keys.h"
 #include "platform/pc/pc.h"
 #include "setup/dialog_parts.h"
@@ -15,8 +16,8 @@ namespace kelva {
 
 namespace {
 
-constexpr std::string_view Versions = " \xC4"
-                                      "Kelvarine 1.00 & KelvarineConfig 1.00\xC4 ";
+constexpr std::string_view Versions =
+    " \xC4" KELVA_PRODUCT_TITLE " & KelvarineConfig " KELVA_VERSION "\xC4 ";
 constexpr std::string_view BuildNote = "Built with C++20 and ncursesw for any terminal";
 constexpr std::string_view Thanks1 = "Thanks to every sysop who tested the betas";
 constexpr std::string_view Thanks2 = "and to the callers reading the news";

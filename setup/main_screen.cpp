@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/colors.h"
+#include "platform/base/version.h"
 #include "platform/pc/video_grid.h"
 #include "toolkit/screen.h"
 #include "toolkit/strings.h"
@@ -14,9 +15,9 @@ namespace kelva {
 namespace {
 
 // The product's name and a rights notice of 21 characters.
-constexpr std::string_view ProductLine = " Kelvarine 1.00 Setup Program (C) Kelvarine Authors";
-static_assert(ProductLine.size() == 51 &&
-              ProductLine.starts_with(" Kelvarine 1.00 Setup Program "));
+constexpr std::string_view ProductLine =
+    " " KELVA_PRODUCT_TITLE " Setup Program (C) Kelvarine Authors";
+static_assert(ProductLine.size() == 51);
 
 // The banner that spells the product's name: '#' is a full block (219), '>' a right
 // half block (222), the rest blanks.

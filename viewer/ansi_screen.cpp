@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::uint8_t Esc = 27;
 
-// ANSI numbers its colours red, green, yellow first; the PC numbers blue, green, cyan.
-constexpr std::uint8_t PcColorOfAnsi[8] = {Black, Red,     Green, Brown,
-                                           Blue,  Magenta, Cyan,  LightGray};
-
 // The PC's way: reverse swaps the colour bits and leaves the intensity bit where it is,
 // so a bright foreground becomes a dark background (there is no bright background).
 // Concealed text takes its background as foreground.
@@ -96,11 +92,11 @@ void SetGraphics(AnsiScreen& s) {
         } else if (p == 27) {
             s.reverse = false;
         } else if (p >= 30 && p <= 37) {
-            s.foreground = PcColorOfAnsi[p - 30];
+            s.foreground = static_cast<std::uint8_t>(PcColorOfAnsi(static_cast<int>(p - 30)));
         } else if (p == 39) {
             s.foreground = LightGray;
         } else if (p >= 40 && p <= 47) {
-            s.background = PcColorOfAnsi[p - 40];
+            s.background = static_cast<std::uint8_t>(PcColorOfAnsi(static_cast<int>(p - 40)));
         } else if (p == 49) {
             s.background = Black;
         }

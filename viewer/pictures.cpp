@@ -9,10 +9,6 @@ namespace kelva {
 
 namespace {
 
-bool ShowsBlank(std::uint8_t ch) {
-    return ch == ' ' || ch == 0 || ch == 255;
-}
-
 struct Utf8Glyph {
     char bytes[4];
     std::uint8_t length;
@@ -33,6 +29,22 @@ const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
     return table;
 }
 
+// The screen that a stop of the board shows the caller for a while: the one about to be
+// cleared, or the one where the board waits for Return. A one-second wait ends no page:
+// the countdown of a page makes ten of them.
+const std::uint8_t* ScreenAtStop(const AnsiScreen& screen, BoardStop stop) {
+    switch (stop) {
+    case BoardStop::Cleared:
+        return screen.beforeClear;
+    case BoardStop::WaitEnter:
+        return screen.cells;
+    case BoardStop::None:
+    case BoardStop::WaitSecond:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool ScreenIsBlank(const std::uint8_t* cells) {
@@ -45,7 +57,7 @@ bool ScreenIsBlank(const std::uint8_t* cells) {
         std::memcpy(&four, cells + i, sizeof four);
         if ((four & Mask) == Blanks) continue;
         for (int j = i; j < i + 8; j += 2)
-            if (!ShowsBlank(cells[j]) || (cells[j + 1] & 0x70) != 0) return false;
+            if (!CellShowsNothing(cells + j)) return false;
     }
     return true;
 }
@@ -58,6 +70,27 @@ bool TakePicture(PictureRecord& record, const std::uint8_t* cells) {
     return true;
 }
 
+void StartPictures(PictureTaking& taking, const BoardProfile& board) {
+    ResetAnsiScreen(taking.screen);
+    taking.reader = StartBoardReader(board);
+    taking.record = PictureRecord{};
+}
+
+const std::uint8_t* NextPicture(PictureTaking& taking, std::string_view& bytes) {
+    while (!bytes.empty()) {
+        const BoardFeedResult fed = FeedBoard(taking.reader, taking.screen, bytes);
+        bytes.remove_prefix(fed.used);
+        const std::uint8_t* cells = ScreenAtStop(taking.screen, fed.stop);
+        if (cells != nullptr && TakePicture(taking.record, cells)) return cells;
+    }
+    return nullptr;
+}
+
+const std::uint8_t* LastPicture(PictureTaking& taking) {
+    FinishBoard(taking.reader, taking.screen);
+    return TakePicture(taking.record, taking.screen.cells) ? taking.screen.cells : nullptr;
+}
+
 void AppendPictureText(std::string& out, const std::uint8_t* cells) {
     const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
     // Room for the longest picture (three bytes a glyph) and four bytes of slack, as
@@ -68,7 +101,7 @@ void AppendPictureText(std::string& out, const std::uint8_t* cells) {
     for (int row = 1; row <= ScreenRows; ++row) {
         const std::uint8_t* line = cells + CellOffset(1, row);
         int length = ScreenColumns;
-        while (length > 0 && ShowsBlank(line[2 * (length - 1)]))
+        while (length > 0 && CharShowsNothing(line[2 * (length - 1)]))
             --length;
         for (int column = 0; column < length; ++column) {
             const Utf8Glyph& glyph = glyphs[line[2 * column]];

@@ -1,7 +1,5 @@
 #include "viewer/png_picture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -24,55 +22,59 @@ struct AnsiloveCalls {
     decltype(&ansilove_binary) binary = nullptr;
     decltype(&ansilove_error) error = nullptr;
     decltype(&ansilove_clean) clean = nullptr;
+    std::string fault; // empty when the library and all its calls were found
 };
 
-template <typename Call> void Find(void* library, const char* name, Call& call) {
+template <typename Call>
+void Find(void* library, const char* name, Call& call, std::string& fault) {
     call = reinterpret_cast<Call>(dlsym(library, name));
-    if (call == nullptr) {
-        std::fprintf(stderr, "kelvarineview: %s lacks %s\n", KELVA_SONAME(ANSILOVE_VERSION_MAJOR),
-                     name);
-        std::exit(1);
+    if (call == nullptr && fault.empty()) {
+        fault = std::string(KELVA_SONAME(ANSILOVE_VERSION_MAJOR)) + " lacks " + name;
     }
 }
 
-const AnsiloveCalls& Ansilove() {
-    static const AnsiloveCalls calls = [] {
-        void* library = dlopen(KELVA_SONAME(ANSILOVE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            std::fprintf(stderr, "kelvarineview: pictures need libansilove: %s\n", dlerror());
-            std::exit(1);
-        }
-        AnsiloveCalls found;
-        Find(library, "ansilove_init", found.init);
-        Find(library, "ansilove_binary", found.binary);
-        Find(library, "ansilove_error", found.error);
-        Find(library, "ansilove_clean", found.clean);
+AnsiloveCalls LoadAnsilove() {
+    AnsiloveCalls found;
+    void* library = dlopen(KELVA_SONAME(ANSILOVE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        found.fault = std::string("pictures need libansilove: ") + dlerror();
         return found;
-    }();
+    }
+    Find(library, "ansilove_init", found.init, found.fault);
+    Find(library, "ansilove_binary", found.binary, found.fault);
+    Find(library, "ansilove_error", found.error, found.fault);
+    Find(library, "ansilove_clean", found.clean, found.fault);
+    return found;
+}
+
+const AnsiloveCalls& Ansilove() {
+    static const AnsiloveCalls calls = LoadAnsilove();
     return calls;
 }
 
-[[noreturn]] void PictureFailed(ansilove_ctx& context) {
-    std::fprintf(stderr, "kelvarineview: cannot draw the picture: %s\n",
-                 Ansilove().error(&context));
-    std::exit(1);
+PngResult PictureFailed(const AnsiloveCalls& library, ansilove_ctx& context) {
+    return {"", std::string("cannot draw the picture: ") + library.error(&context)};
 }
 
-} // namespace
-
-std::string PngOfScreen(const std::uint8_t* cells) {
-    // A picture does not blink: the blink bit goes, the character shows. The library
-    // would otherwise take a blinking black background for dark grey.
-    std::uint8_t binary[ScreenBytes];
+// A picture does not blink: the blink bit goes, the character shows. The library would
+// otherwise take a blinking black background for dark grey.
+void CopyWithoutBlink(const std::uint8_t* cells, std::uint8_t* binary) {
     for (int i = 0; i < ScreenBytes; i += 2) {
         binary[i] = cells[i];
         binary[i + 1] = cells[i + 1] & 0x7F;
     }
+}
 
+} // namespace
+
+PngResult PngOfScreen(const std::uint8_t* cells) {
+    std::uint8_t binary[ScreenBytes];
+    CopyWithoutBlink(cells, binary);
     const AnsiloveCalls& library = Ansilove();
+    if (!library.fault.empty()) return {"", library.fault};
     ansilove_ctx context;
     ansilove_options options;
-    if (library.init(&context, &options) != 0) PictureFailed(context);
+    if (library.init(&context, &options) != 0) return PictureFailed(library, context);
     options.columns = ScreenColumns;
     options.font = ANSILOVE_FONT_CP437;
     options.bits = 8;
@@ -86,12 +88,13 @@ std::string PngOfScreen(const std::uint8_t* cells) {
     context.buffer = static_cast<std::uint8_t*>(MAP_FAILED);
     context.length = 0;
     if (drawn != 0 || context.png.buffer == nullptr || context.png.length <= 0) {
-        PictureFailed(context);
+        return PictureFailed(library, context);
     }
-    std::string png(reinterpret_cast<const char*>(context.png.buffer),
-                    static_cast<std::size_t>(context.png.length));
+    PngResult result{std::string(reinterpret_cast<const char*>(context.png.buffer),
+                                 static_cast<std::size_t>(context.png.length)),
+                     ""};
     library.clean(&context);
-    return png;
+    return result;
 }
 
 } // namespace kelva

@@ -118,10 +118,16 @@ void MakeFolder(const std::string& folder) {
 struct PictureRun {
     const ViewOptions* options = nullptr;
     std::string stem;
-    PictureRecord record;
+    PictureTaking taking;
     DosFile textOut;
     std::string text;
 };
+
+// A failure of the viewer's own, told in one line: the exit code of the run.
+int Failed(const std::string& fault) {
+    std::fprintf(stderr, "%s: %s\n", Program, fault.c_str());
+    return 1;
+}
 
 void WritePng(const std::string& path, const std::string& png) {
     DosFile file;
@@ -130,20 +136,39 @@ void WritePng(const std::string& path, const std::string& png) {
     CloseFile(file);
 }
 
-void ConsiderPicture(PictureRun& run, const std::uint8_t* cells) {
-    if (!TakePicture(run.record, cells)) return;
-    if (run.options->text) {
-        if (run.record.taken > 1) run.text += PictureSeparator;
-        AppendPictureText(run.text, cells);
-        if (run.text.size() >= 60000) {
-            WriteBytes(run.textOut, run.text);
-            run.text.clear();
+void AddPictureText(PictureRun& run, const std::uint8_t* cells) {
+    if (run.taking.record.taken > 1) run.text += PictureSeparator;
+    AppendPictureText(run.text, cells);
+    if (run.text.size() >= 60000) {
+        WriteBytes(run.textOut, run.text);
+        run.text.clear();
+    }
+}
+
+// Writes the picture just taken in the forms asked for: 0, or the exit code of a failure.
+int KeepPicture(PictureRun& run, const std::uint8_t* cells) {
+    if (run.options->text) AddPictureText(run, cells);
+    if (run.options->pngFolder.empty()) return 0;
+    const PngResult drawn = PngOfScreen(cells);
+    if (!drawn.fault.empty()) return Failed(drawn.fault);
+    WritePng(PictureName(run.options->pngFolder, run.stem, run.taking.record.taken), drawn.png);
+    return 0;
+}
+
+// Every picture of the file, in turn: 0, or the exit code of the first failure.
+int KeepEveryPicture(DosFile& in, PictureRun& run) {
+    StartPictures(run.taking, *run.options->board);
+    auto chunk = std::make_unique<char[]>(64 * 1024);
+    while (!run.taking.reader.ended) {
+        const std::size_t got = ReadBytes(in, chunk.get(), 64 * 1024);
+        if (got == 0) break;
+        std::string_view bytes(chunk.get(), got);
+        while (const std::uint8_t* cells = NextPicture(run.taking, bytes)) {
+            if (const int failed = KeepPicture(run, cells)) return failed;
         }
     }
-    if (!run.options->pngFolder.empty()) {
-        WritePng(PictureName(run.options->pngFolder, run.stem, run.record.taken),
-                 PngOfScreen(cells));
-    }
+    const std::uint8_t* last = LastPicture(run.taking);
+    return last != nullptr ? KeepPicture(run, last) : 0;
 }
 
 int MakePictures(DosFile& in, const ViewOptions& options, const std::string& shownName) {
@@ -155,36 +180,30 @@ int MakePictures(DosFile& in, const ViewOptions& options, const std::string& sho
         OpenCreate(run->textOut, "", NameLookup::AsGiven);
         run->text.reserve(64 * 1024);
     }
-
-    auto screen = std::make_unique<AnsiScreen>();
-    ResetAnsiScreen(*screen);
-    BoardReader reader = StartBoardReader(*options.board);
-    auto chunk = std::make_unique<char[]>(64 * 1024);
-    while (!reader.ended) {
-        const std::size_t got = ReadBytes(in, chunk.get(), 64 * 1024);
-        if (got == 0) break;
-        std::string_view bytes(chunk.get(), got);
-        while (!bytes.empty()) {
-            const BoardFeedResult fed = FeedBoard(reader, *screen, bytes);
-            bytes.remove_prefix(fed.used);
-            if (fed.stop == BoardStop::Cleared) {
-                ConsiderPicture(*run, screen->beforeClear);
-            } else if (fed.stop == BoardStop::WaitEnter) {
-                ConsiderPicture(*run, screen->cells);
-            }
-        }
-    }
-    FinishBoard(reader, *screen);
-    ConsiderPicture(*run, screen->cells);
+    if (const int failed = KeepEveryPicture(in, *run)) return failed;
     CloseFile(in);
     if (options.text) {
         WriteBytes(run->textOut, run->text);
         CloseFile(run->textOut);
     }
-    if (run->record.taken == 0) {
+    if (run->taking.record.taken == 0) {
         std::fprintf(stderr, "%s: %s stays blank: no picture\n", Program, shownName.c_str());
     }
     return 0;
+}
+
+// The screen file to show: FILE, or the path on kelva.cfg's line for the screens asked
+// for. An empty line there is refused with 1 (the screens went to standard output).
+int FindScreenPath(const ViewOptions& options, std::string& path) {
+    path = options.file;
+    if (options.fileGiven) return 0;
+    const int line = options.plain ? AsciiFileNameLine : AnsiFileNameLine;
+    path = ReadConfigLines("kelva.cfg", line + 1)[line];
+    if (!path.empty()) return 0;
+    return Failed("line " + std::to_string(line + 1) + " of kelva.cfg is empty: the " +
+                  (options.plain ? "plain" : "ANSI") +
+                  " screens went to standard output, not to a file (give a FILE, or - to "
+                  "read them from a pipe)");
 }
 
 } // namespace
@@ -247,19 +266,8 @@ int ViewMain(int argc, char** argv) {
     if (const auto exitCode = CommandLineExit(About, parsed.line, true)) return *exitCode;
     if (!parsed.fault.empty()) return RefuseCommandLine(About, parsed.fault, parsed.culprit);
     const ViewOptions& options = parsed.options;
-
-    std::string path = options.file;
-    if (!options.fileGiven) {
-        const int line = options.plain ? AsciiFileNameLine : AnsiFileNameLine;
-        path = ReadConfigLines("kelva.cfg", line + 1)[line];
-        if (path.empty()) {
-            std::fprintf(stderr,
-                         "%s: line %d of kelva.cfg is empty: the %s screens went to standard "
-                         "output, not to a file (give a FILE, or - to read them from a pipe)\n",
-                         Program, line + 1, options.plain ? "plain" : "ANSI");
-            return 1;
-        }
-    }
+    std::string path;
+    if (const int refused = FindScreenPath(options, path)) return refused;
 
     // Only - is the standard input: an empty name is a file that is not there.
     if (path.empty()) RunError(ErrFileNotFound, "open ''");

@@ -1,5 +1,11 @@
 // kelvarineview: plays a screen file as the board shows it to a caller, or makes
 // pictures of its pages (UTF-8 text, PNG).
+//
+// Errors: the viewer's own faults (the command line, an empty screen path in kelva.cfg,
+// the picture library) come back to ViewMain as an exit code and a one-line message,
+// and main returns the code. A failed file operation, the PNG folder's included, ends
+// the program with the run-error exit, as in every program. Playing ends the program
+// through the back end once the file is shown.
 #pragma once
 
 #include <string>

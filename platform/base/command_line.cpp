@@ -1,4 +1,5 @@
 #include "platform/base/command_line.h"
+#include "platform/base/version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -62,7 +63,7 @@ int PrintOut(const ProgramAbout& about, const std::string& text) {
 } // namespace
 
 const char* ProgramVersion() {
-    return KELVA_VERSION;
+    return BuildVersion.data();
 }
 
 CommandLine ParseCommandLine(int argc, char* const argv[], std::span<const OptionDef> defs) {

@@ -20,4 +20,15 @@ constexpr int CellOffset(int column, int row) {
     return (row - 1) * RowBytes + (column - 1) * 2;
 }
 
+// A character that puts no ink in its cell: the blank, character 0 and character 255.
+constexpr bool CharShowsNothing(std::uint8_t ch) {
+    return ch == ' ' || ch == 0 || ch == 255;
+}
+
+// A cell (its character and attribute bytes) that shows nothing: such a character on a
+// black background. Without ink, neither the foreground nor the blink can be seen.
+constexpr bool CellShowsNothing(const std::uint8_t* cell) {
+    return CharShowsNothing(cell[0]) && (cell[1] & 0x70) == 0;
+}
+
 } // namespace kelva

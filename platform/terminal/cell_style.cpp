@@ -1,15 +1,17 @@
 #include "platform/terminal/cell_style.h"
 
+#include "platform/base/colors.h"
 #include "platform/base/cp437.h"
 
 namespace kelva {
 
 namespace {
 
-// PC colours 0-7 (black, blue, green, cyan, red, magenta, brown, light grey) as curses
-// colours.
-constexpr short CursesOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// Curses numbers its eight colours as ANSI does.
+static_assert(COLOR_BLACK == AnsiColorOfPc(Black) && COLOR_BLUE == AnsiColorOfPc(Blue) &&
+              COLOR_GREEN == AnsiColorOfPc(Green) && COLOR_CYAN == AnsiColorOfPc(Cyan) &&
+              COLOR_RED == AnsiColorOfPc(Red) && COLOR_MAGENTA == AnsiColorOfPc(Magenta) &&
+              COLOR_YELLOW == AnsiColorOfPc(Brown) && COLOR_WHITE == AnsiColorOfPc(LightGray));
 
 // The ACS letters of code page 437 B0h-DFh: shades, single and double lines (drawn as
 // single), and blocks.
@@ -88,7 +90,7 @@ int PairCount(ColorScheme scheme) {
 }
 
 short CursesColor(int pcColor) {
-    return static_cast<short>(CursesOfPc[pcColor & 7] + ((pcColor & 8) != 0 ? 8 : 0));
+    return static_cast<short>(AnsiColorOfPc(pcColor & 15));
 }
 
 PairColors ColorsOfPair(ColorScheme scheme, int pair) {

@@ -47,19 +47,9 @@ CursorLook LookOfShape(std::uint8_t start, std::uint8_t end) {
     return end - start <= 1 ? CursorLook::Underline : CursorLook::Block;
 }
 
-namespace {
-
-bool CellVisible(const std::uint8_t* grid, int offset) {
-    const std::uint8_t ch = grid[offset];
-    const bool blank = ch == 0 || ch == ' ' || ch == 0xFF;
-    return !blank || (grid[offset + 1] & 0x70) != 0;
-}
-
-} // namespace
-
 int VisibleLength(const std::uint8_t* grid, int row) {
     for (int column = ScreenColumns; column >= 1; --column) {
-        if (CellVisible(grid, CellOffset(column, row))) {
+        if (!CellShowsNothing(grid + CellOffset(column, row))) {
             return column;
         }
     }

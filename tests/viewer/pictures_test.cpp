@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelva {
 namespace {
@@ -78,6 +80,53 @@ TEST(Pictures, TextIsTwentyFiveLinesOfUtf8WithoutTrailingBlanks) {
         expected += "\n";
     expected += std::string(79, ' ') + "z\n";
     EXPECT_EQ(text, expected);
+}
+
+// The first row of each picture taken from `file`, fed whole or a byte at a time.
+std::vector<std::string> FirstRowsOfPictures(std::string_view file, bool byteByByte) {
+    auto taking = std::make_unique<PictureTaking>();
+    StartPictures(*taking);
+    std::vector<std::string> rows;
+    const auto keep = [&rows](const std::uint8_t* cells) {
+        std::string text;
+        AppendPictureText(text, cells);
+        rows.push_back(text.substr(0, text.find('\n')));
+    };
+    const std::size_t step = byteByByte ? 1 : file.size();
+    for (std::size_t at = 0; at < file.size(); at += step) {
+        std::string_view bytes = file.substr(at, step);
+        while (const std::uint8_t* cells = NextPicture(*taking, bytes))
+            keep(cells);
+    }
+    if (const std::uint8_t* cells = LastPicture(*taking)) keep(cells);
+    return rows;
+}
+
+TEST(Pictures, TakenAtAClearAtAReturnWaitAndAtTheEnd) {
+    using Rows = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string_view file;
+        Rows pictures;
+    } cases[] = {
+        {"byte 12 takes the screen before the clear", "A\x0c", {"A"}},
+        {"ESC[2J takes it too, and the end the rest", "A\x1b[2JB", {"A", "B"}},
+        {"byte 1 takes the screen as it stands",
+         "A\x01"
+         "B",
+         {"A", "AB"}},
+        {"a one-second wait takes none",
+         "A\x17"
+         "B\x17",
+         {"AB"}},
+        {"the same screen is not taken twice", "A\x01\x01\x0c", {"A"}},
+        {"a blank screen is never taken", "\x0c\x01\x1b[2J", {}},
+        {"a colour alone is a new picture", "A\x01\x1b[H\x1b[31mA\x01", {"A", "A"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirstRowsOfPictures(c.file, false), c.pictures) << c.name;
+        EXPECT_EQ(FirstRowsOfPictures(c.file, true), c.pictures) << c.name << ", byte by byte";
+    }
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#include "generator/ansi_colors.h"
+
+namespace kelva {
+
+namespace {
+
+// Codes "1" to "15" in order. "7" is blue like "1", not light grey.
+constexpr std::array<std::string_view, 15> ColorTable = {
+    "\x1b[0;34;47m", "\x1b[0;32;47m", "\x1b[0;36;47m", "\x1b[0;31;47m", "\x1b[0;35;47m",
+    "\x1b[0;33;47m", "\x1b[0;34;47m", "\x1b[1;30;47m", "\x1b[1;34;47m", "\x1b[1;32;47m",
+    "\x1b[1;36;47m", "\x1b[1;31;47m", "\x1b[1;35;47m", "\x1b[1;33;47m", "\x1b[1;37;47m",
+};
+
+// 1 to 15 for exactly the texts "1" to "15" (no blanks, no leading zero), else 0.
+int ColorNumber(std::string_view code) {
+    if (code.empty() || code.size() > 2 || code[0] < '1' || code[0] > '9') return 0;
+    if (code.size() == 1) return code[0] - '0';
+    if (code[0] != '1' || code[1] < '0' || code[1] > '5') return 0;
+    return 10 + (code[1] - '0');
+}
+
+void LookUpColorCode(std::string_view code, std::string_view& current) {
+    const int number = ColorNumber(code);
+    if (number != 0) current = ColorTable[number - 1];
+}
+
+} // namespace
+
+PageColors RunStartColors() {
+    PageColors colors;
+    colors.LineSequences.fill("\x1b[0;30;47m");
+    return colors;
+}
+
+void LookUpPageColors(const NewsPage& page, PageColors& colors) {
+    std::string_view line = colors.LineSequences[BodyLineCount - 1];
+    for (int k = 1; k <= BodyLineCount; ++k) {
+        LookUpColorCode(page[LineColorLine(k)], line);
+        colors.LineSequences[k - 1] = line;
+    }
+    LookUpColorCode(page[DateColorLine], colors.DateSequence);
+    LookUpColorCode(page[SubjectColorLine], colors.SubjectSequence);
+}
+
+} // namespace kelva
