@@ -73,11 +73,18 @@ section_viewer() {
   rows_from viewer_bench
 }
 
+# The board profiles: the generator on 10,000 pages with --board synchronet against the
+# default, in turns, 11 runs each.
+section_board() {
+  rows_from board_bench
+}
+
 echo "Running the benchmarks (two minutes or so)..."
 section_files
 section_terminal
 section_programs
 section_viewer
+section_board
 
 echo
 printf '%-52s %-34s %s\n' "What" "Measured" "Goal"

@@ -1,7 +1,8 @@
-// The generator's page loop on an arbitrary news file with each end mode. The screen
-// files must hold exactly the pages up to the first empty subject or the end of the
-// file, and each page exactly as many bytes as its records and texts make, counted from
-// the layouts of the two screens; the news file is only read.
+// The generator's page loop on an arbitrary news file with each end mode, each board
+// profile, with and without SAUCE. The screen files must hold exactly the pages up to the
+// first empty subject or the end of the file, and each page exactly as many bytes as its
+// records, texts and board events make, counted from the layouts of the two screens; the
+// news file is only read.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -47,7 +48,10 @@ struct PageSizes {
     std::size_t plain = 0;
 };
 
-PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, kelva::EndMode mode) {
+// The layouts below count the default board's events, one byte each and five bytes 12;
+// another board's codes change each page by the difference.
+PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, kelva::EndMode mode,
+                      const kelva::BoardProfile& board) {
     const std::size_t date = std::max<std::size_t>(12, page[1].size());
     const std::size_t subject = std::max<std::size_t>(58, page[3].size());
     PageSizes sizes;
@@ -74,6 +78,16 @@ PageSizes SizesOfPage(const Lines& page, SequenceLengths& sequences, kelva::EndM
         sizes.ansi += 65 + LineEnd + 10 * (8 + 2 + 1 + LineEnd) + 5;
         sizes.plain += 88 + LineEnd;
     }
+    const std::size_t clear = board.clear.size() * (board.fiveClears ? 5 : 1);
+    sizes.ansi += board.pageStart.size() - 1;
+    sizes.plain += board.pageStart.size() - 1;
+    if (mode == kelva::EndMode::ReturnPrompt) {
+        sizes.ansi += board.waitReturn.size() - 1;
+        sizes.plain += board.waitReturn.size() - 1 + clear - 5;
+    } else if (mode == kelva::EndMode::WaitPrompt) {
+        sizes.ansi += 10 * (board.second.size() - 1) + clear - 5;
+        sizes.plain += 10 * (board.second.size() - 1);
+    }
     return sizes;
 }
 
@@ -84,20 +98,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kelva::fuzz;
     EnterEmptyScratchFolder();
     FuzzedDataProvider input(data, size);
-    const EndMode mode = input.PickValueInArray(EndModes);
+    GeneratorSettings settings;
+    settings.endMode = input.PickValueInArray(EndModes);
+    settings.ansiFileName = "news.ans";
+    settings.asciiFileName = "news.asc";
+    settings.board =
+        &BoardProfiles[input.ConsumeIntegralInRange<std::size_t>(0, BoardProfiles.size() - 1)];
+    settings.sauce = input.ConsumeBool();
+    const EndMode mode = settings.endMode;
     const std::string news = input.ConsumeRemainingBytesAsString();
     WriteWholeFile("Kelva.txt", news);
 
-    GenerateScreens({mode, "news.ans", "news.asc"});
+    GenerateScreens(settings);
 
     const Lines lines = LinesOf(news);
     SequenceLengths sequences;
-    PageSizes expected;
+    // The file start before everything, byte 26 and the record after everything.
+    const std::size_t around = settings.board->fileStart.size() + (settings.sauce ? 1 + 128 : 0);
+    PageSizes expected{around, around};
     for (std::size_t start = 0;; start += PageLines) {
         Lines page(PageLines);
         for (std::size_t i = 0; i < PageLines; ++i)
             page[i] = LineAt(lines, start + i);
-        const PageSizes sizes = SizesOfPage(page, sequences, mode);
+        const PageSizes sizes = SizesOfPage(page, sequences, mode, *settings.board);
         if (page[3].empty()) break;
         expected.ansi += sizes.ansi;
         expected.plain += sizes.plain;

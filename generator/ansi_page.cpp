@@ -12,9 +12,9 @@ constexpr std::string_view BlackOnGray = "\x1b[0;30;47m";
 constexpr std::string_view BlackBackground = "\x1b[40m";
 constexpr std::string_view ResetColors = "\x1b[0m";
 
-void AppendTitleRow(std::string& out) {
+void AppendTitleRow(std::string& out, const BoardProfile& board) {
     out.append("\x1b[?7h\x1b[40m\x1b[2J");
-    out.push_back(PageStartByte);
+    out.append(board.pageStart);
     out.append("\x1b[0;1;47m");
     out.push_back(BoxTopLeft);
     out.append("[\x1b[0;31;47m" KELVA_PRODUCT_TITLE "\x1b[1;37m]");
@@ -89,8 +89,9 @@ void AppendPromptLabel(std::string& out, std::string_view words) {
 
 } // namespace
 
-void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors) {
-    AppendTitleRow(out);
+void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors,
+                    const BoardProfile& board) {
+    AppendTitleRow(out, board);
     AppendDateRow(out, page, colors);
     AppendBottomEdge(out, BlackBackground);
     AppendTopEdge(out);
@@ -106,11 +107,11 @@ void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& co
     AppendBottomEdge(out, ResetColors);
 }
 
-void AppendAnsiReturnPrompt(std::string& out) {
+void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board) {
     out.append("\x1b[60C");
     AppendPromptLabel(out, "Press Return");
     out.append(" \x1b[D");
-    out.push_back(ReturnWaitByte);
+    out.append(board.waitReturn);
     out.append(ResetColors);
     EndRecord(out);
 }
@@ -123,13 +124,13 @@ void AppendAnsiWaitPrompt(std::string& out) {
     EndRecord(out);
 }
 
-void AppendAnsiCountdown(std::string& out) {
+void AppendAnsiCountdown(std::string& out, const BoardProfile& board) {
     for (int second = 10; second >= 1; --second) {
         out.append("\x1b[18;66H");
         out.push_back(static_cast<char>('0' + second / 10));
         out.push_back(static_cast<char>('0' + second % 10));
-        out.push_back(SecondByte);
-        if (second == 1) AppendRun(out, FormFeedByte, 5);
+        out.append(board.second);
+        if (second == 1) AppendClearEvent(out, board);
         EndRecord(out);
     }
 }

@@ -8,13 +8,18 @@
 
 namespace kelva {
 
-// Records 1 to 27 of one news page.
-void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors);
-// The "Press Return" record, ending in byte 1 where the board waits.
-void AppendAnsiReturnPrompt(std::string& out);
+// The board's four events are written as `board` spells them (the default: bytes 5, 12,
+// 1 and 23).
+
+// Records 1 to 27 of one news page; the first starts with the board's page start.
+void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors,
+                    const BoardProfile& board);
+// The "Press Return" record, with the board's wait for Return where the board waits.
+void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board);
 // The "Wait 10 Seconds" record.
 void AppendAnsiWaitPrompt(std::string& out);
-// The ten countdown records "10" to "01", each with byte 23; five bytes 12 after the last.
-void AppendAnsiCountdown(std::string& out);
+// The ten countdown records "10" to "01", each with the board's second; the clear
+// event after the last.
+void AppendAnsiCountdown(std::string& out, const BoardProfile& board);
 
 } // namespace kelva

@@ -52,12 +52,12 @@ void WriteBanner() {
 
 } // namespace
 
-int GeneratorMain() {
+int GeneratorMain(const BoardChoice& choice) {
     GenConsoleInit();
     // A run error leaves the terminal in its normal colours.
     SetRunErrorHook(GenConsoleFinish);
     WriteBanner();
-    GenerateScreens(ReadSettings());
+    GenerateScreens(ReadSettings(choice));
     GenGotoXY(2, 3);
     GenSetColor(White);
     GenWriteLine(ReadyMessage);

@@ -1,10 +1,12 @@
-// The generator's run: banner, the three settings, the screens, "Ready !!".
+// The generator's run: banner, the settings, the screens, "Ready !!".
 //
 // Errors: a failed file operation anywhere in the run ends the program with the
 // run-error exit (its number and where), after the console is put back in its normal
 // colours; nothing comes back to the caller. The page writers cannot fail, and the
 // console drops what it cannot write.
 #pragma once
+
+#include "generator/settings.h"
 
 #include <string_view>
 
@@ -15,6 +17,6 @@ constexpr std::string_view ConsoleNotice = "(c) 2026 by the Kelvarine team";
 static_assert(ConsoleNotice.size() == 30);
 
 // The whole program: the exit code of a complete run (0).
-int GeneratorMain();
+int GeneratorMain(const BoardChoice& choice = {});
 
 } // namespace kelva

@@ -7,8 +7,8 @@ namespace kelva {
 
 namespace {
 
-void AppendTitleRow(std::string& out) {
-    out.push_back(PageStartByte);
+void AppendTitleRow(std::string& out, const BoardProfile& board) {
+    out.append(board.pageStart);
     out.push_back(BoxTopLeft);
     out.push_back('[');
     out.append(ProductTitle);
@@ -56,8 +56,8 @@ void AppendPrompt(std::string& out, std::size_t indent, std::string_view label) 
 
 } // namespace
 
-void AppendPlainPage(std::string& out, const NewsPage& page) {
-    AppendTitleRow(out);
+void AppendPlainPage(std::string& out, const NewsPage& page, const BoardProfile& board) {
+    AppendTitleRow(out, board);
     AppendDateRow(out, page);
     AppendEdge(out, BoxBottomLeft, BoxBottomRight);
     AppendEdge(out, BoxTopLeft, BoxTopRight);
@@ -72,16 +72,17 @@ void AppendPlainPage(std::string& out, const NewsPage& page) {
     AppendEdge(out, BoxBottomLeft, BoxBottomRight);
 }
 
-void AppendPlainReturnPrompt(std::string& out) {
+void AppendPlainReturnPrompt(std::string& out, const BoardProfile& board) {
     AppendPrompt(out, 60, "[Press Return]");
-    out.push_back(ReturnWaitByte);
-    AppendRun(out, FormFeedByte, 5);
+    out.append(board.waitReturn);
+    AppendClearEvent(out, board);
     EndRecord(out);
 }
 
-void AppendPlainWaitPrompt(std::string& out) {
+void AppendPlainWaitPrompt(std::string& out, const BoardProfile& board) {
     AppendPrompt(out, 57, "[Wait xx Seconds]");
-    AppendRun(out, SecondByte, 10);
+    for (int second = 0; second < 10; ++second)
+        out.append(board.second);
     EndRecord(out);
 }
 

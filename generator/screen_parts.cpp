@@ -21,4 +21,10 @@ void AppendBodyCursor(std::string& out, int k) {
     out.append(Moves[k - 1]);
 }
 
+void AppendClearEvent(std::string& out, const BoardProfile& board) {
+    const int count = board.fiveClears ? 5 : 1;
+    for (int i = 0; i < count; ++i)
+        out.append(board.clear);
+}
+
 } // namespace kelva

@@ -1,8 +1,9 @@
 // What the ANSI and the plain-text screens share: the maker's notice, the box
-// characters, the right-aligned fields and the body cursor moves.
+// characters, the right-aligned fields, the body cursor moves and the clear event.
 #pragma once
 
 #include "data_files/news_file.h"
+#include "screens/board_profile.h"
 
 #include <string>
 #include <string_view>
@@ -25,10 +26,6 @@ constexpr char BoxBottomLeft = '\xC0';
 constexpr char BoxBottomRight = '\xD9';
 constexpr char BoxHorizontal = '\xC4';
 constexpr char BoxVertical = '\xB3';
-constexpr char ReturnWaitByte = '\x01';
-constexpr char PageStartByte = '\x05';
-constexpr char FormFeedByte = '\x0C';
-constexpr char SecondByte = '\x17';
 
 // `text` right-aligned in `width` columns; a longer text is written whole.
 void AppendRightAligned(std::string& out, std::string_view text, std::size_t width);
@@ -40,5 +37,8 @@ inline void EndRecord(std::string& out) {
     out.push_back('\r');
     out.push_back('\n');
 }
+// The clear after a page's last prompt: five clears in a row where the board keeps them
+// so, its clear once on every other board.
+void AppendClearEvent(std::string& out, const BoardProfile& board);
 
 } // namespace kelva

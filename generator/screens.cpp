@@ -7,38 +7,64 @@
 #include "generator/plain_page.h"
 #include "platform/base/run_error.h"
 #include "platform/files/safe_replace.h"
+#include "screens/sauce.h"
 
 namespace kelva {
 
 namespace {
 
+// One screen file while it is written: the safe replacement, the part of the current
+// page, the bytes written so far (the size the SAUCE record gives) and its kind of screen.
+struct Screen {
+    Replacement replacement;
+    DosFile part;
+    std::uint64_t size = 0;
+    std::uint8_t sauceType = SauceAnsi;
+};
+
 // Both screens may go to the standard output; each piece is handed on at once there, so
 // that they keep their order.
-void Put(DosFile& file, std::string& piece) {
-    WriteBytes(file, piece);
-    if (file.standardStream) FlushFile(file);
+void Put(Screen& screen, std::string& piece) {
+    WriteBytes(screen.part, piece);
+    screen.size += piece.size();
+    if (screen.part.standardStream) FlushFile(screen.part);
     piece.clear();
 }
 
-void WritePage(DosFile& ansi, DosFile& plain, EndMode endMode, const NewsPage& page,
+void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings, const NewsPage& page,
                const PageColors& colors, std::string& piece) {
-    AppendAnsiPage(piece, page, colors);
+    const BoardProfile& board = *settings.board;
+    AppendAnsiPage(piece, page, colors, board);
     Put(ansi, piece);
-    AppendPlainPage(piece, page);
+    AppendPlainPage(piece, page, board);
     Put(plain, piece);
-    if (endMode == EndMode::ReturnPrompt) {
-        AppendAnsiReturnPrompt(piece);
+    if (settings.endMode == EndMode::ReturnPrompt) {
+        AppendAnsiReturnPrompt(piece, board);
         Put(ansi, piece);
-        AppendPlainReturnPrompt(piece);
+        AppendPlainReturnPrompt(piece, board);
         Put(plain, piece);
-    } else if (endMode == EndMode::WaitPrompt) {
+    } else if (settings.endMode == EndMode::WaitPrompt) {
         AppendAnsiWaitPrompt(piece);
         Put(ansi, piece);
-        AppendPlainWaitPrompt(piece);
+        AppendPlainWaitPrompt(piece, board);
         Put(plain, piece);
-        AppendAnsiCountdown(piece);
+        AppendAnsiCountdown(piece, board);
         Put(ansi, piece);
     }
+}
+
+// Byte 26 and the record after a screen of `size` bytes.
+void PutSauce(Screen& screen, const GeneratorSettings& settings, const std::string& date,
+              std::uint64_t size, std::string& piece) {
+    SauceRecord record;
+    record.title = settings.boardName + " News";
+    record.author = settings.sysopName;
+    record.group = settings.boardName;
+    record.date = date;
+    record.fileSize = SauceFileSize(size);
+    record.fileType = screen.sauceType;
+    AppendSauce(piece, record);
+    Put(screen, piece);
 }
 
 // A screen path naming a data file would empty it, and two paths naming one file would
@@ -70,37 +96,56 @@ void GenerateScreens(const GeneratorSettings& settings) {
     DosFile news;
     OpenRead(news, NewsFileName);
     RefuseDataFilesAsScreens(settings, news.path);
+    // Both screens on the standard output make one stream, which a board would show as
+    // one file: it gets the board's file start once and one record, at its end.
+    const bool oneStream = settings.ansiFileName.empty() && settings.asciiFileName.empty();
+    const std::string date = SauceDateToday();
     // Each screen file is written into a temporary file beside it and put in place whole
     // at the end of a good run; a failed run leaves the old screens as they were.
-    Replacement ansiFile;
-    Replacement plainFile;
-    BeginReplace(ansiFile, settings.ansiFileName, NameLookup::AsGiven);
-    BeginReplace(plainFile, settings.asciiFileName, NameLookup::AsGiven);
+    Screen ansi;
+    Screen plain;
+    plain.sauceType = SaucePlainText;
+    BeginReplace(ansi.replacement, settings.ansiFileName, NameLookup::AsGiven);
+    BeginReplace(plain.replacement, settings.asciiFileName, NameLookup::AsGiven);
     int pageCounter = 0;
     PageColors colors = RunStartColors();
     NewsPage page;
     std::string piece;
-    // Opened and closed for every page, with the same two buffers throughout.
-    DosFile ansi;
-    DosFile plain;
+    // Each part is opened and closed for every page, with the same two buffers throughout.
     for (;;) {
-        OpenReplacementPart(ansi, ansiFile);
-        OpenReplacementPart(plain, plainFile);
-        ++pageCounter;
+        OpenReplacementPart(ansi.part, ansi.replacement);
+        OpenReplacementPart(plain.part, plain.replacement);
+        if (++pageCounter == 1) {
+            piece.assign(settings.board->fileStart);
+            Put(ansi, piece);
+            if (!oneStream) {
+                piece.assign(settings.board->fileStart);
+                Put(plain, piece);
+            }
+        }
         ReadNextNewsPage(news, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
-        if (hasSubject) WritePage(ansi, plain, settings.endMode, page, colors, piece);
-        CloseFile(ansi);
-        CloseFile(plain);
-        if (!hasSubject || AtEndOfFile(news)) break;
+        if (hasSubject) WritePage(ansi, plain, settings, page, colors, piece);
+        const bool last = !hasSubject || AtEndOfFile(news);
+        if (last && settings.sauce) {
+            if (oneStream) {
+                PutSauce(ansi, settings, date, ansi.size + plain.size, piece);
+            } else {
+                PutSauce(ansi, settings, date, ansi.size, piece);
+                PutSauce(plain, settings, date, plain.size, piece);
+            }
+        }
+        CloseFile(ansi.part);
+        CloseFile(plain.part);
+        if (last) break;
     }
     CloseFile(news);
     // Both synced before either is renamed: the two renames follow each other closely.
-    SyncReplacement(ansiFile);
-    SyncReplacement(plainFile);
-    FinishReplace(ansiFile);
-    FinishReplace(plainFile);
+    SyncReplacement(ansi.replacement);
+    SyncReplacement(plain.replacement);
+    FinishReplace(ansi.replacement);
+    FinishReplace(plain.replacement);
 }
 
 } // namespace kelva

@@ -11,9 +11,18 @@ EndMode EndModeOf(const std::string& line) {
     return EndMode::None;
 }
 
-GeneratorSettings ReadSettings() {
-    const ConfigFile config = ReadConfigLines(ConfigNameGeneratorReads, 3);
-    return {EndModeOf(config[EndModeLine]), config[AnsiFileNameLine], config[AsciiFileNameLine]};
+GeneratorSettings ReadSettings(const BoardChoice& choice) {
+    const ConfigFile config = ReadConfigLines(ConfigNameGeneratorReads, BbsNameLine + 1);
+    GeneratorSettings settings;
+    settings.endMode = EndModeOf(config[EndModeLine]);
+    settings.ansiFileName = config[AnsiFileNameLine];
+    settings.asciiFileName = config[AsciiFileNameLine];
+    settings.sysopName = config[SysopNameLine];
+    settings.boardName = config[BbsNameLine];
+    settings.board = choice.board;
+    // A board that would show the record gets it only when asked for.
+    settings.sauce = choice.sauce.value_or(choice.board->hidesSauce);
+    return settings;
 }
 
 } // namespace kelva

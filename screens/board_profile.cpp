@@ -8,6 +8,12 @@ const BoardProfile* FindBoard(std::string_view name) {
     return nullptr;
 }
 
+const BoardReading& ReadingOf(const BoardProfile& profile) {
+    for (const BoardReading& reading : BoardReadings)
+        if (reading.board == profile.board) return reading;
+    return BoardReadings[0];
+}
+
 std::string BoardNameList() {
     std::string list;
     for (std::size_t i = 0; i < BoardProfiles.size(); ++i) {

@@ -64,6 +64,53 @@ inline constexpr std::array<BoardProfile, 6> BoardProfiles = {{
     {Board::Ansi, "ansi", "", "", "\x1b[2J\x1b[H", "", "", false, true, BoardColorCodes::None},
 }};
 
+// What the viewer does at a code of a board.
+enum class BoardCodeAction : std::uint8_t { Nothing, Clear, WaitReturn, Wait };
+
+// A code that a board acts on besides the spellings of the events above: the waits the
+// one-second event is made of, and the board's other waits.
+struct BoardCode {
+    std::string_view code; // empty: unused
+    BoardCodeAction action;
+    int milliseconds; // the wait's length
+};
+
+// A wait with its length in it: the prefix, a decimal number up to `largest`, the suffix.
+struct BoardNumberedWait {
+    std::string_view prefix; // empty: unused
+    std::string_view suffix;
+    int unitMilliseconds;
+    unsigned largest;
+};
+
+// What the viewer reads of a board besides the events and its colour codes, from the
+// board's own sources: a Ctrl-A letter is matched without regard to case there.
+struct BoardReading {
+    Board board;
+    std::array<BoardCode, 3> waits;
+    BoardNumberedWait numberedWait;
+};
+
+inline constexpr std::array<BoardReading, 6> BoardReadings = {{
+    {Board::Ra, {}, {}},
+    // Ctrl-A , ; . wait a tenth, half a second, two seconds; @DELAY:nn@ counts tenths.
+    {Board::Synchronet,
+     {{{"\x01,", BoardCodeAction::Wait, 100},
+       {"\x01;", BoardCodeAction::Wait, 500},
+       {"\x01.", BoardCodeAction::Wait, 2000}}},
+     {"@DELAY:", "@", 100, 255}},
+    // |DE waits half a second.
+    {Board::Mystic, {{{"|DE", BoardCodeAction::Wait, 500}}}, {}},
+    // @DELAY:nn@ counts tenths of a second, up to 255.
+    {Board::PcBoard, {}, {"@DELAY:", "@", 100, 255}},
+    // |{sleep N} counts milliseconds.
+    {Board::Wwiv, {}, {"|{sleep ", "}", 1, 60000}},
+    {Board::Ansi, {}, {}},
+}};
+
+// The reading of a profile's board.
+const BoardReading& ReadingOf(const BoardProfile& profile);
+
 // The profile every program uses unless told otherwise.
 inline constexpr const BoardProfile& DefaultBoard = BoardProfiles[0];
 

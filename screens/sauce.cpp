@@ -56,6 +56,13 @@ std::string SauceBytes(const SauceRecord& r) {
     return out;
 }
 
+std::uint32_t SauceFileSize(std::uint64_t size) {
+    if (size > 0xffffffffu) return 0;
+    for (int i = 0; i < 4; ++i)
+        if (((size >> (8 * i)) & 0xff) == static_cast<unsigned char>(SauceEndOfFile)) return 0;
+    return static_cast<std::uint32_t>(size);
+}
+
 void AppendSauce(std::string& out, const SauceRecord& record) {
     out.push_back(SauceEndOfFile);
     out.append(SauceBytes(record));

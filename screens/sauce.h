@@ -42,6 +42,10 @@ struct SauceRecord {
 
 // The 128 bytes of the record (texts cut to their fields).
 std::string SauceBytes(const SauceRecord& record);
+// The size field for a file of `size` bytes before byte 26. The field may be 0, and is
+// where the size does not fit it or one of its bytes is 26: a reader that cuts a file at
+// its last byte 26 (ENiGMA's) would cut the record there and show the rest of it.
+std::uint32_t SauceFileSize(std::uint64_t size);
 // Byte 26 and the record, as they follow a file's own bytes.
 void AppendSauce(std::string& out, const SauceRecord& record);
 

@@ -12,8 +12,8 @@ declare -A needs=(
   # GoogleTest, tmux for the terminal and end-to-end tests, libpng to read the viewer's
   # pictures back, mandoc to lint the manual pages and man-db to render them (man -l),
   # dpkg-dev and file for the package test; tidy, chromium and the PC font of fonts-pc to
-  # check the viewer's web page.
-  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc man-db dpkg-dev file tidy chromium fonts-pc"
+  # check the viewer's web page; ansilove to read the screens' SAUCE records back.
+  [test]="libgtest-dev libgmock-dev tmux libpng-dev mandoc man-db dpkg-dev file tidy chromium fonts-pc ansilove"
   # Google Benchmark, tmux for the idle benchmark, strace for the file-call counts.
   [bench]="libbenchmark-dev tmux strace"
   # clang and its sanitizer and libFuzzer runtimes.

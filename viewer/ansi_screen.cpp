@@ -210,7 +210,7 @@ bool SequenceByte(AnsiScreen& s, std::uint8_t byte, BoardStop& stop) {
         if (s.parameterCount == 0) s.parameterCount = 1;
         // Counted on past the last one kept, so that a thousand parameters stay skipped.
         if (s.parameterCount <= MaxAnsiParameters) ++s.parameterCount;
-    } else if (byte == '?' && s.parameterCount == 0 && !s.privateMarker) {
+    } else if ((byte == '?' || byte == '=') && s.parameterCount == 0 && !s.privateMarker) {
         s.privateMarker = true;
     } else if (byte >= 0x20 && byte <= 0x3F) {
         s.unknownForm = true; // another private marker, ':' or an intermediate byte
@@ -231,6 +231,10 @@ void ResetAnsiScreen(AnsiScreen& screen) {
     screen.beforeClear = screen.grids[1];
     BlankCells(screen, 0, ScreenCells);
     std::memcpy(screen.beforeClear, screen.cells, ScreenBytes);
+}
+
+void UpdateAnsiAttribute(AnsiScreen& screen) {
+    UpdateAttribute(screen);
 }
 
 AnsiFeedResult FeedAnsi(AnsiScreen& s, std::string_view bytes) {
@@ -304,15 +308,21 @@ AnsiFeedResult FeedAnsi(AnsiScreen& s, std::string_view bytes) {
             s.column = std::min(ScreenColumns, (s.column - 1) / 8 * 8 + 9);
             break;
         case 7: // the bell: not for the one who looks at the screen
+            break;
         case 5: // the board's mark at the head of a page
+            if (!s.singleByteEvents) DrawChar(s, byte);
             break;
         case 12:
             ClearScreen(s);
             return {i, BoardStop::Cleared};
         case 1:
-            return {i, BoardStop::WaitEnter};
+            if (s.singleByteEvents) return {i, BoardStop::WaitEnter};
+            DrawChar(s, byte);
+            break;
         case 23:
-            return {i, BoardStop::WaitSecond};
+            if (s.singleByteEvents) return {i, BoardStop::WaitSecond};
+            DrawChar(s, byte);
+            break;
         default:
             DrawChar(s, byte); // as a DOS console does: the glyph of the code
             break;

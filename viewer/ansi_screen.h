@@ -2,7 +2,8 @@
 // cursor out. It speaks the board's dialect, which differs from a VT100's: a character
 // written in column 80 moves the cursor on at once (as a DOS console does), ESC[2J also
 // homes the cursor, reverse swaps the colours as on a PC, control bytes are drawn as
-// their glyphs, and four single bytes are the board's own (5, 12, 1, 23).
+// their glyphs, and four single bytes are the board's own (5, 12, 1, 23). ANSI.SYS's own
+// form of the wrap switch, ESC[=7h and ESC[=7l, is read as ESC[?7h and ESC[?7l.
 //
 // Bytes go in by the chunk and the state carries over, so a file of any size streams
 // through a record of fixed size. Every byte means something on the screen: nothing here
@@ -51,6 +52,10 @@ struct AnsiScreen {
     int savedColumn = 1;
     int savedRow = 1;
     bool lineWrap = true;
+    // Bytes 5, 1 and 23 are the board's events, as on the boards the screen format was
+    // made for; off, they are drawn as their glyphs, as other boards pass them on. Byte 12
+    // clears either way.
+    bool singleByteEvents = true;
 
     // Colours as the sequences set them, and the attribute they give.
     std::uint8_t foreground = LightGray; // PC colour 0-7
@@ -71,6 +76,9 @@ struct AnsiScreen {
 
 // A blank screen (blanks in attribute 07h), the cursor home, colours reset, wrap on.
 void ResetAnsiScreen(AnsiScreen& screen);
+
+// The attribute of new cells from the colours above, after they were set directly.
+void UpdateAnsiAttribute(AnsiScreen& screen);
 
 struct AnsiFeedResult {
     std::size_t used = 0; // bytes taken, the stopping byte included

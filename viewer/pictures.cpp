@@ -71,14 +71,15 @@ bool TakePicture(PictureRecord& record, const std::uint8_t* cells) {
     return true;
 }
 
-void StartPictures(PictureTaking& taking) {
+void StartPictures(PictureTaking& taking, const BoardProfile& board) {
     ResetAnsiScreen(taking.screen);
+    taking.reader = StartBoardReader(board);
     taking.record = PictureRecord{};
 }
 
 const std::uint8_t* NextPicture(PictureTaking& taking, std::string_view& bytes) {
     while (!bytes.empty()) {
-        const AnsiFeedResult fed = FeedAnsi(taking.screen, bytes);
+        const BoardFeedResult fed = FeedBoard(taking.reader, taking.screen, bytes);
         bytes.remove_prefix(fed.used);
         const std::uint8_t* cells = ScreenAtStop(taking.screen, fed.stop);
         if (cells != nullptr && TakePicture(taking.record, cells)) return cells;
@@ -87,6 +88,7 @@ const std::uint8_t* NextPicture(PictureTaking& taking, std::string_view& bytes) 
 }
 
 const std::uint8_t* LastPicture(PictureTaking& taking) {
+    FinishBoard(taking.reader, taking.screen);
     return TakePicture(taking.record, taking.screen.cells) ? taking.screen.cells : nullptr;
 }
 

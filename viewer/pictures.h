@@ -10,6 +10,7 @@
 
 #include "platform/pc/video_grid.h"
 #include "viewer/ansi_screen.h"
+#include "viewer/board_codes.h"
 
 namespace kelva {
 
@@ -24,14 +25,16 @@ bool ScreenIsBlank(const std::uint8_t* cells);
 // Whether the screen makes a new picture; if so it is counted and kept to compare with.
 bool TakePicture(PictureRecord& record, const std::uint8_t* cells);
 
-// The pictures of one file: the screen its bytes draw, and the picture before.
+// The pictures of one file: the screen its bytes draw as the board shows them, and the
+// picture before.
 struct PictureTaking {
     AnsiScreen screen;
+    BoardReader reader;
     PictureRecord record;
 };
 
-// A blank screen, no picture taken yet.
-void StartPictures(PictureTaking& taking);
+// A blank screen, no picture taken yet, the file read as `board` shows it.
+void StartPictures(PictureTaking& taking, const BoardProfile& board = DefaultBoard);
 // Feeds `bytes` up to the next new picture: gives its cells (valid until the next feed)
 // and leaves in `bytes` what follows; gives nullptr once `bytes` are used up without one.
 const std::uint8_t* NextPicture(PictureTaking& taking, std::string_view& bytes);

@@ -10,6 +10,7 @@
 #include "platform/pc/text_console.h"
 #include "platform/pc/video_grid.h"
 #include "viewer/ansi_screen.h"
+#include "viewer/board_codes.h"
 
 namespace kelva {
 
@@ -61,10 +62,10 @@ void WaitForEnter(const AnsiScreen& screen) {
     }
 }
 
-void WaitOneSecond(const AnsiScreen& screen) {
+void WaitAWhile(const AnsiScreen& screen, int milliseconds) {
     Show(screen);
-    // Asleep until a key or the second is over.
-    if (KeyPressedWithin(1000) && TakeKey() == Key::End) Finish();
+    // Asleep until a key or the time is over.
+    if (KeyPressedWithin(milliseconds) && TakeKey() == Key::End) Finish();
 }
 
 // A key while the bytes stream: Esc or q ends, anything else is let go.
@@ -109,7 +110,8 @@ void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
     pace.Restart();
     Clock::time_point lastLook = Clock::now();
 
-    for (;;) {
+    BoardReader reader = StartBoardReader(*options.board);
+    while (!reader.ended) {
         const std::size_t got = ReadBytes(in, chunk.get(), ChunkSize);
         if (got == 0) break;
         std::string_view bytes(chunk.get(), got);
@@ -125,14 +127,14 @@ void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
                     part = part.substr(0, static_cast<std::size_t>(due));
                 }
             }
-            const AnsiFeedResult fed = FeedAnsi(*screen, part);
+            const BoardFeedResult fed = FeedBoard(reader, *screen, part);
             bytes.remove_prefix(fed.used);
             pace.sent += static_cast<long long>(fed.used);
             if (fed.stop == BoardStop::WaitEnter) {
                 WaitForEnter(*screen);
                 pace.Restart();
             } else if (fed.stop == BoardStop::WaitSecond && !options.fast) {
-                WaitOneSecond(*screen);
+                WaitAWhile(*screen, fed.milliseconds);
                 pace.Restart();
             } else if (Clock::now() - lastLook >= KeyLookInterval) {
                 LookAtKeys(*screen);
@@ -141,6 +143,7 @@ void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
         }
     }
     CloseFile(in);
+    FinishBoard(reader, *screen);
 
     // The end of the file: the last screen stays until a key.
     Show(*screen);

@@ -14,10 +14,12 @@
 #include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
 #include "viewer/ansi_screen.h"
+#include "viewer/board_codes.h"
 #include "viewer/html_output.h"
 #include "viewer/pictures.h"
 #include "viewer/play.h"
 #include "viewer/png_picture.h"
+#include "viewer/sauce_info.h"
 
 namespace kelva {
 
@@ -37,6 +39,11 @@ constexpr ProgramAbout About = {
     "  --plain        with no FILE: the plain screen file of kelva.cfg (line 3)\n"
     "  --fast         do not wait the board's one-second waits\n"
     "  --speed BPS    play at a caller's line speed in bits per second (2400, 14400)\n"
+    "  -b, --board NAME\n"
+    "                 read the file as that board shows it: its codes for the page\n"
+    "                 events and its colour codes; ra (the default), synchronet,\n"
+    "                 mystic, pcboard, wwiv or ansi\n"
+    "  --info         print the file's SAUCE record (title, author, ...) and exit\n"
     "  --text         print each picture as 25 lines of UTF-8 text instead of playing;\n"
     "                 pictures are parted by a line holding a form feed\n"
     "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
@@ -48,16 +55,17 @@ constexpr ProgramAbout About = {
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "A FILE of - is the standard input, for --text, --png and --html (its pictures are\n"
-    "named screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
-    "where the board waits for Return, and at the end; a blank screen or one equal to\n"
-    "the picture before is not taken again.\n"
+    "A FILE of - is the standard input, for --text, --png, --html and --info (its pictures\n"
+    "are named screen-01.png, ...). A picture is taken where the screen is about to be\n"
+    "cleared, where the board waits for Return, and at the end; a blank screen or one\n"
+    "equal to the picture before is not taken again. The file ends at its first byte\n"
+    "26: a SAUCE record after it is not shown.\n"
     "\n"
     "Keys while playing: Enter goes on where the board waits for Return, any key cuts a\n"
     "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
     "\n"
     "Exit status:\n"
-    "  0    the file was shown, or its pictures made\n"
+    "  0    the file was shown, its pictures made, or its SAUCE record printed\n"
     "  1    a bad command line, no terminal to play on, an empty screen path in\n"
     "       kelva.cfg (the screens went to the standard output), or a --font file that\n"
     "       is no font\n"
@@ -88,8 +96,8 @@ bool ParseSpeed(const std::string& text, long& speed) {
 }
 
 const OptionDef Options[] = {
-    {"plain"},          {"text"},          {"png", 0, true},  {"fast"},
-    {"speed", 0, true}, {"html", 0, true}, {"font", 0, true},
+    {"plain"},         {"text"},          {"png", 0, true},     {"fast"}, {"speed", 0, true},
+    {"html", 0, true}, {"font", 0, true}, {"board", 'b', true}, {"info"},
 };
 
 ParsedCommandLine& Refused(ParsedCommandLine& result, const std::string& fault,
@@ -158,9 +166,11 @@ int KeepPicture(PictureRun& run, const std::uint8_t* cells) {
 
 // Every picture of the file, in turn: 0, or the exit code of the first failure.
 int KeepEveryPicture(DosFile& in, PictureRun& run) {
-    StartPictures(run.taking);
+    StartPictures(run.taking, *run.options->board);
     auto chunk = std::make_unique<char[]>(64 * 1024);
-    while (const std::size_t got = ReadBytes(in, chunk.get(), 64 * 1024)) {
+    while (!run.taking.reader.ended) {
+        const std::size_t got = ReadBytes(in, chunk.get(), 64 * 1024);
+        if (got == 0) break;
         std::string_view bytes(chunk.get(), got);
         while (const std::uint8_t* cells = NextPicture(run.taking, bytes)) {
             if (const int failed = KeepPicture(run, cells)) return failed;
@@ -229,6 +239,12 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
         if (name == "plain") o.plain = true;
         if (name == "text") o.text = true;
         if (name == "fast") o.fast = true;
+        if (name == "info") o.info = true;
+        if (name == "board") {
+            o.board = FindBoard(given.value);
+            if (o.board == nullptr)
+                return Refused(result, "--board takes " + BoardNameList() + ", not", given.value);
+        }
         if (name == "png") {
             if (given.value.empty()) return Refused(result, "missing folder for option", "--png");
             o.pngFolder = given.value;
@@ -258,8 +274,13 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
         return Refused(result,
                        "--plain takes the screen file from kelva.cfg; no FILE with it:", o.file);
     }
-    if (o.fileGiven && o.file == "-" && !pictures) {
-        return Refused(result, "only --text, --png and --html read standard input:", o.file);
+    if (o.info && pictures) {
+        return Refused(result, "--info makes no pictures; not with",
+                       o.text ? "--text" : (!o.pngFolder.empty() ? "--png" : "--html"));
+    }
+    if (o.fileGiven && o.file == "-" && !pictures && !o.info) {
+        return Refused(result,
+                       "only --text, --png, --html and --info read standard input:", o.file);
     }
     return result;
 }
@@ -272,6 +293,8 @@ int ViewMain(int argc, char** argv) {
     std::string path;
     if (const int refused = FindScreenPath(options, path)) return refused;
 
+    // Only - is the standard input: an empty name is a file that is not there.
+    if (path.empty()) RunError(ErrFileNotFound, "open ''");
     DosFile in;
     const bool standardInput = options.fileGiven && path == "-";
     HtmlPageHead page;
@@ -280,6 +303,7 @@ int ViewMain(int argc, char** argv) {
         if (!options.fontFile.empty()) page.font = ReadPageFont(options.fontFile);
     }
     OpenRead(in, standardInput ? "" : path, NameLookup::AsGiven);
+    if (options.info) return PrintSauceInfo(in, standardInput ? "standard input" : path);
     if (options.text || !options.pngFolder.empty() || !options.htmlFile.empty())
         return MakePictures(in, options, path, page);
     PlayOnTerminal(in, options);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/command_line.h"
+#include "screens/board_profile.h"
 
 namespace kelva {
 
@@ -24,6 +25,8 @@ struct ViewOptions {
     std::string fontFile;  // with htmlFile: a font to embed; empty: the installed one
     bool fast = false;
     long bitsPerSecond = 0; // 0: as fast as the screen takes it
+    const BoardProfile* board = &DefaultBoard;
+    bool info = false; // print the SAUCE record instead
 };
 
 struct ParsedCommandLine {

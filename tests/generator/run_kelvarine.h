@@ -19,6 +19,15 @@ inline ProgramRun RunKelvarine(const std::filesystem::path& folder, bool onTermi
     return RunProgram(KELVA_BIN_DIR "/kelvarine", folder, options);
 }
 
+// The same with command-line arguments, the console a file.
+inline ProgramRun RunKelvarineWith(const std::filesystem::path& folder,
+                                   const std::vector<std::string>& arguments) {
+    RunOptions options;
+    options.arguments = arguments;
+    options.environment = {"TERM=xterm-256color", "NO_COLOR"};
+    return RunProgram(KELVA_BIN_DIR "/kelvarine", folder, options);
+}
+
 // The configuration file: the end mode and the two screen paths.
 inline void WriteConfig(const std::string& name, const std::string& endMode,
                         const std::string& ansi, const std::string& plain) {

@@ -1,4 +1,5 @@
-// The generator's settings: line 1 as the end mode, lines 2 and 3 as the screen paths.
+// The generator's settings: line 1 as the end mode, lines 2 and 3 as the screen paths,
+// lines 4 and 5 as the names for the SAUCE record, and the board's choice of it.
 #include "generator/settings.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,28 @@ TEST(Settings, LineOneSelectsTheEndPrompt) {
 
 class SettingsFileTest : public testing::ScratchDirTest {};
 
-TEST_F(SettingsFileTest, SettingsComeFromTheFirstThreeLines) {
-    std::ofstream("kelva.cfg") << "w\r\npages/news.ans\r\n\r\nSysop\r\n";
+TEST_F(SettingsFileTest, SettingsComeFromTheFirstFiveLines) {
+    std::ofstream("kelva.cfg") << "w\r\npages/news.ans\r\n\r\nAnn Sysop\r\nHarbour\r\nx\r\n";
     const GeneratorSettings settings = ReadSettings();
     EXPECT_EQ(settings.endMode, EndMode::WaitPrompt);
     EXPECT_EQ(settings.ansiFileName, "pages/news.ans");
     EXPECT_EQ(settings.asciiFileName, "") << "an empty line: the standard output";
+    EXPECT_EQ(settings.sysopName, "Ann Sysop");
+    EXPECT_EQ(settings.boardName, "Harbour");
+    EXPECT_EQ(settings.board, &DefaultBoard);
+    EXPECT_FALSE(settings.sauce);
+}
+
+// Without --sauce or --no-sauce the record goes where the board hides it.
+TEST_F(SettingsFileTest, TheSauceChoiceFollowsTheBoardUnlessGiven) {
+    std::ofstream("kelva.cfg") << "R\r\n";
+    for (const BoardProfile& board : BoardProfiles) {
+        SCOPED_TRACE(std::string(board.name));
+        EXPECT_EQ(ReadSettings({&board, std::nullopt}).sauce, board.hidesSauce);
+        EXPECT_TRUE(ReadSettings({&board, true}).sauce);
+        EXPECT_FALSE(ReadSettings({&board, false}).sauce);
+        EXPECT_EQ(ReadSettings({&board, std::nullopt}).board, &board);
+    }
 }
 
 } // namespace

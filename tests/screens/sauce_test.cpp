@@ -74,6 +74,35 @@ TEST(SauceTest, NoRecordWithoutItsId) {
     EXPECT_FALSE(ReadSauce(file).has_value());
 }
 
+// A size that does not fit, or has a byte 26 that a reader cutting at the last byte 26
+// would stop at, is written as 0; every other size as it is.
+TEST(SauceTest, TheSizeFieldNeverHoldsByte26) {
+    const struct {
+        std::uint64_t size;
+        std::uint32_t field;
+    } cases[] = {
+        {0, 0},
+        {25, 25},
+        {26, 0},
+        {27, 27},
+        {0x1a00, 0},
+        {0x1a0000, 0},
+        {0x1a000000, 0},
+        {0x1b1b1b1b, 0x1b1b1b1b},
+        {0x0119a5, 0x0119a5},
+        {0xffffffff, 0xffffffff},
+        {0x100000000, 0},
+        {0x1000000001b, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SauceFileSize(c.size), c.field) << std::hex << c.size;
+        SauceRecord r = Sample();
+        r.fileSize = SauceFileSize(c.size);
+        const std::string record = SauceBytes(r);
+        EXPECT_EQ(record.substr(90, 4).find('\x1a'), std::string::npos) << std::hex << c.size;
+    }
+}
+
 TEST(SauceTest, TodayIsEightDigits) {
     const std::string date = SauceDateToday();
     ASSERT_EQ(date.size(), 8u);

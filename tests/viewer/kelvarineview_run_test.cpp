@@ -3,6 +3,8 @@
 #include "generator/screen_parts.h"
 #include "platform/base/cp437.h"
 #include "scratch_dir.h"
+#include "screens/board_profile.h"
+#include "screens/sauce.h"
 #include "test_support/run_program.h"
 #include "viewer_support.h"
 
@@ -281,6 +283,99 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ViewerRuleTest,
                                                     1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The same bytes read as each board shows them.
+struct BoardRuleCase {
+    const char* name;
+    std::string board;
+    std::string bytes;
+    int pictures;
+};
+
+class ViewerBoardRuleTest : public ViewerRunTest,
+                            public ::testing::WithParamInterface<BoardRuleCase> {};
+
+TEST_P(ViewerBoardRuleTest, PicturesTaken) {
+    const BoardRuleCase& c = GetParam();
+    for (const std::string option : {"--board", "-b"}) {
+        const ProgramRun run = View({option, c.board, "--text", "-"}, c.bytes);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(std::count(run.standardOutput.begin(), run.standardOutput.end(), '\f'),
+                  c.pictures - 1)
+            << option;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ViewerBoardRuleTest,
+    ::testing::Values(BoardRuleCase{"MysticCodes", "mystic", "a|PN|CLb|PN", 2},
+                      BoardRuleCase{"MysticCodesAreTextToRa", "ra", "a|PN|CLb|PN", 1},
+                      BoardRuleCase{"SynchronetCodes", "synchronet", "a@GETKEY@\x01Lb", 2},
+                      BoardRuleCase{"ByteOneIsAGlyphToAnsi", "ansi", "a\x01\x0c\x01", 2},
+                      BoardRuleCase{"PcBoardCodes", "pcboard", "a@WAIT@@CLS@b", 2},
+                      BoardRuleCase{"WwivCodes", "wwiv", "a|{pausescr}|[Jb", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that ends in byte 26 and a SAUCE record gives the pictures of its own bytes:
+// the record is not drawn, and its bytes 1 and 12 neither wait nor clear.
+TEST_F(ViewerRunTest, TheFileEndsAtByteTwentySix) {
+    SauceRecord record;
+    record.title = "Title";
+    record.fileSize = 0x010c;
+    TextScreen one;
+    one.Put(1, 1, "page one");
+    TextScreen two;
+    two.Put(1, 1, "page two");
+    for (const BoardProfile& board : BoardProfiles) {
+        WriteWholeFile(work / "art.ans",
+                       "page one" + std::string(board.clear) + "page two\x1a" + SauceBytes(record));
+        const ProgramRun run = View({"--board", std::string(board.name), "--text", "art.ans"});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(run.standardOutput, Pictures({one.Text(), two.Text()})) << board.name;
+    }
+}
+
+TEST_F(ViewerRunTest, InfoPrintsTheSauceRecord) {
+    SauceRecord record;
+    record.title = "Harbour Light News";
+    record.author = "Ann Sysop";
+    record.group = "Harbour Light";
+    record.date = "20261224";
+    record.fileSize = 5;
+    record.flags = 0x0C;
+    WriteWholeFile(work / "art.ans", "hello\x1a" + SauceBytes(record));
+    const std::string expected = "Title: Harbour Light News\n"
+                                 "Author: Ann Sysop\n"
+                                 "Group: Harbour Light\n"
+                                 "Date: 2026-12-24\n"
+                                 "File size: 5 bytes\n"
+                                 "Data type: 1 (character)\n"
+                                 "File type: 1 (ANSI)\n"
+                                 "Width: 80\n"
+                                 "Lines: 25\n"
+                                 "Info 3: 0\n"
+                                 "Info 4: 0\n"
+                                 "Comments: 0\n"
+                                 "Flags: 12 (blink, 9-pixel font, stretched pixels)\n"
+                                 "Font: IBM VGA\n";
+    const ProgramRun run = View({"--info", "art.ans"});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, expected);
+    EXPECT_EQ(run.standardError, "");
+    const ProgramRun piped = View({"--info", "-"}, ReadWholeFile(work / "art.ans"));
+    EXPECT_EQ(piped.exitCode, 0) << piped.standardError;
+    EXPECT_EQ(piped.standardOutput, expected);
+}
+
+TEST_F(ViewerRunTest, InfoSaysWhenThereIsNoRecord) {
+    WriteWholeFile(work / "plain.ans", "hello\x1a");
+    const ProgramRun run = View({"--info", "plain.ans"});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "plain.ans: no SAUCE record\n");
+    const ProgramRun missing = View({"--info", "nothere.ans"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.standardError, "Runtime error 2 at open nothere.ans.\n");
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -313,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"SpeedZero", {"--speed=0", "a.ans"}, "'0'"},
                       UsageCase{"StandardInputNamesEveryPictureOutput",
                                 {"-"},
-                                "only --text, --png and --html read standard input"},
+                                "only --text, --png, --html and --info read standard input"},
                       UsageCase{"HtmlWithoutFile", {"a.ans", "--html"}, "'--html'"},
                       UsageCase{"HtmlWithAnEmptyFile", {"a.ans", "--html="}, "'--html'"},
                       UsageCase{"HtmlAndTextBothOnStandardOutput",
@@ -321,7 +416,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "--text and --html - both write to the standard output"},
                       UsageCase{
                           "FontWithAnEmptyFile", {"--html=a.html", "--font=", "a.ans"}, "'--font'"},
-                      UsageCase{"FontWithoutHtml", {"--font", "f.ttf", "a.ans"}, "'f.ttf'"}),
+                      UsageCase{"FontWithoutHtml", {"--font", "f.ttf", "a.ans"}, "'f.ttf'"},
+                      UsageCase{"UnknownBoard",
+                                {"--board", "maximus", "a.ans"},
+                                "ra, synchronet, mystic, pcboard, wwiv or ansi, not 'maximus'"},
+                      UsageCase{"BoardInCapitals", {"-b", "RA", "a.ans"}, "'RA'"},
+                      UsageCase{"BoardWithoutName", {"a.ans", "--board"}, "'--board'"},
+                      UsageCase{"InfoWithPictures", {"--info", "--text", "a.ans"}, "--text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewerRunTest, HelpAndVersion) {
@@ -342,6 +443,19 @@ TEST_F(ViewerRunTest, AMissingFileIsARunError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardError, "Runtime error 2 at open nothere.ans.\n");
     EXPECT_EQ(run.standardOutput, "");
+}
+
+// Only - is the standard input: an empty name is a file that is not there, when playing
+// too (the terminal is never taken).
+TEST_F(ViewerRunTest, AnEmptyFileNameIsAMissingFile) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--text", ""}, {""}, {"--info", ""}, {"--png", "out", ""}}) {
+        const ProgramRun run = View(args, "hello\x01");
+        EXPECT_EQ(run.exitCode, 2) << args.size();
+        EXPECT_EQ(run.standardError, "Runtime error 2 at open ''.\n");
+        EXPECT_EQ(run.standardOutput, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(work / "out"));
 }
 
 TEST_F(ViewerRunTest, AMissingConfigurationIsARunError) {
