@@ -1,7 +1,10 @@
 // What a board profile costs: the real generator on 10,000 full pages in ten-second mode
 // (every event of the page in both files) with --board synchronet against the default,
-// run whole and in turns (A B A B ...), 11 runs each. Prints "ROW|what|measured|goal"
-// for bench/run.sh; details go to the standard error.
+// run whole and in turns (A B A B ...), 11 runs each: the wall time, which the syncs make
+// move by tens of per cent, and the CPU time the runs took (user and system) as context.
+// Prints "ROW|what|measured|goal" for bench/run.sh; details go to the standard error.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +42,21 @@ std::string NewsFile() {
     return kelva::testing::CrLfLines(lines);
 }
 
-double RunMs(const fs::path& program, const fs::path& folder,
-             const std::vector<std::string>& arguments) {
+struct Times {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+};
+
+double ChildrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+void RunOnce(const fs::path& program, const fs::path& folder,
+             const std::vector<std::string>& arguments, Times& times) {
+    const double cpuBefore = ChildrenCpuMs();
     kelva::testing::RunOptions options;
     options.arguments = arguments;
     options.keepOutput = false;
@@ -49,7 +65,8 @@ double RunMs(const fs::path& program, const fs::path& folder,
         std::fprintf(stderr, "kelvarine failed in %s\n", folder.c_str());
         std::exit(1);
     }
-    return run.seconds * 1000;
+    times.wallMs.push_back(run.seconds * 1000);
+    times.cpuMs.push_back(ChildrenCpuMs() - cpuBefore);
 }
 
 double MedianOf(std::vector<double> v) {
@@ -69,26 +86,31 @@ int main() {
         kelva::testing::CrLfLines({"W", "news.ans", "news.asc", "Ann Sysop", "Harbour Light"}));
 
     const std::vector<std::string> board = {"--board", "synchronet"};
-    RunMs(kelvarine, folder, {}); // the files and the page cache settle first
-    std::vector<double> ra;
-    std::vector<double> synchronet;
+    Times settle;
+    RunOnce(kelvarine, folder, {}, settle); // the files and the page cache settle first
+    Times ra;
+    Times synchronet;
     for (int i = 0; i < Runs; ++i) {
-        ra.push_back(RunMs(kelvarine, folder, {}));
-        synchronet.push_back(RunMs(kelvarine, folder, board));
+        RunOnce(kelvarine, folder, {}, ra);
+        RunOnce(kelvarine, folder, board, synchronet);
     }
-    const double a = MedianOf(synchronet);
-    const double b = MedianOf(ra);
     const auto range = [](const std::vector<double>& v) {
         char text[64];
         std::snprintf(text, sizeof text, "%.0f-%.0f", *std::min_element(v.begin(), v.end()),
                       *std::max_element(v.begin(), v.end()));
         return std::string(text);
     };
-    char measured[160];
-    std::snprintf(measured, sizeof measured, "%.3fx (%.0f ms vs %.0f ms; ranges %s vs %s)", a / b,
-                  a, b, range(synchronet).c_str(), range(ra).c_str());
+    const auto ratio = [&](const std::vector<double>& a, const std::vector<double>& b) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%.3fx (%.0f ms vs %.0f ms; ranges %s vs %s)",
+                      MedianOf(a) / MedianOf(b), MedianOf(a), MedianOf(b), range(a).c_str(),
+                      range(b).c_str());
+        return std::string(text);
+    };
     std::printf("ROW|generator, 10,000 pages, --board synchronet / default|%s|at most 1.02x\n",
-                measured);
+                ratio(synchronet.wallMs, ra.wallMs).c_str());
+    std::printf("ROW|  the same in CPU time (user and system)|%s|\n",
+                ratio(synchronet.cpuMs, ra.cpuMs).c_str());
     std::fprintf(stderr, "board bench: %d pages, %.1f MB ANSI file with the profile\n", Pages,
                  static_cast<double>(fs::file_size(folder / "news.ans")) / 1e6);
     return 0;

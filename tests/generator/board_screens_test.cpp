@@ -3,10 +3,10 @@
 // SAUCE record read back field by field.
 #include "generator/run_kelvarine.h"
 #include "screens/board_profile.h"
+#include "screens/sauce.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 
 namespace kelva {
 namespace {
@@ -142,15 +142,6 @@ std::string Padded(const std::string& text, std::size_t width) {
     return text + std::string(width - text.size(), ' ');
 }
 
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[16];
-    std::strftime(date, sizeof date, "%Y%m%d", &local);
-    return date;
-}
-
 constexpr std::size_t RecordSize = 128;
 
 // `file` is `screen`, byte 26 and a record of the board "Harbour Light" and its sysop
@@ -192,9 +183,9 @@ class BoardScreensTest : public testing::ScratchDirTest {
     }
     // Runs the generator; gives the dates the run may have taken.
     ProgramRun Run(const std::vector<std::string>& arguments) {
-        dates = {Today()};
+        dates = {SauceDateToday()};
         ProgramRun run = RunKelvarineWith(work, arguments);
-        dates.push_back(Today());
+        dates.push_back(SauceDateToday());
         return run;
     }
     std::vector<std::string> dates;

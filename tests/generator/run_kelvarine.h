@@ -6,13 +6,15 @@
 
 namespace kelva::testing {
 
-// Runs build/bin/kelvarine with `folder` as its current directory. The console (the
-// standard error) is a file, or a pseudo-terminal when `onTerminal` is set: then what it
-// showed is in `terminal`. TERM is xterm-256color and NO_COLOR unset unless `environment`
-// ("NAME=value" each) says otherwise.
+// Runs build/bin/kelvarine with `folder` as its current directory and `arguments`. The
+// console (the standard error) is a file, or a pseudo-terminal when `onTerminal` is set:
+// then what it showed is in `terminal`. TERM is xterm-256color and NO_COLOR unset unless
+// `environment` ("NAME=value" each) says otherwise.
 inline ProgramRun RunKelvarine(const std::filesystem::path& folder, bool onTerminal = false,
-                               const std::vector<std::string>& environment = {}) {
+                               const std::vector<std::string>& environment = {},
+                               const std::vector<std::string>& arguments = {}) {
     RunOptions options;
+    options.arguments = arguments;
     options.console = onTerminal ? Console::TerminalForErrors : Console::Files;
     options.environment = {"TERM=xterm-256color", "NO_COLOR"};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
@@ -22,10 +24,7 @@ inline ProgramRun RunKelvarine(const std::filesystem::path& folder, bool onTermi
 // The same with command-line arguments, the console a file.
 inline ProgramRun RunKelvarineWith(const std::filesystem::path& folder,
                                    const std::vector<std::string>& arguments) {
-    RunOptions options;
-    options.arguments = arguments;
-    options.environment = {"TERM=xterm-256color", "NO_COLOR"};
-    return RunProgram(KELVA_BIN_DIR "/kelvarine", folder, options);
+    return RunKelvarine(folder, false, {}, arguments);
 }
 
 // The configuration file: the end mode and the two screen paths.
