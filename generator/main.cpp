@@ -1,4 +1,5 @@
 // kelvarine: the generator, which makes the board's two news screen files.
+#include "generator/gen_console.h"
 #include "generator/generator_main.h"
 #include "platform/base/command_line.h"
 
@@ -40,6 +41,7 @@ constexpr kelva::ProgramAbout About = {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    kelva::KeepConsoleFailuresHarmless();
     if (const auto exitCode = kelva::HandleBareCommandLine(About, argc, argv)) {
         return *exitCode;
     }

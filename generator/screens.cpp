@@ -68,7 +68,7 @@ void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::stri
 
 void GenerateScreens(const GeneratorSettings& settings) {
     DosFile news;
-    OpenRead(news, NewsFileName);
+    OpenRead(news, NewsFileName, NameLookup::DataFile);
     RefuseDataFilesAsScreens(settings, news.path);
     // Each screen file is written into a temporary file beside it and put in place whole
     // at the end of a good run; a failed run leaves the old screens as they were.
