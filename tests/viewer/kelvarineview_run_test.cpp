@@ -508,6 +508,14 @@ TEST_F(ViewerRunTest, AMissingConfigurationIsARunError) {
     EXPECT_EQ(run.standardError, "Runtime error 2 at open kelva.cfg.\n");
 }
 
+// A FIFO under the configuration's name is refused at once, not waited on.
+TEST_F(ViewerRunTest, AConfigurationThatIsAFifoIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((work / "kelva.cfg").c_str(), 0644), 0);
+    const ProgramRun run = ViewWithin(work, {"--text"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.standardError, "Runtime error 5 at open kelva.cfg.\n");
+}
+
 TEST_F(ViewerRunTest, TheConfigurationIsFoundInAnyCase) {
     WriteWholeFile(work / "KELVA.CFG", CrLfLines({"R", "a.ans", "b.asc"}));
     WriteWholeFile(work / "a.ans", "ansi");
