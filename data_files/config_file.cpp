@@ -18,10 +18,10 @@ void WriteDefaultConfig() {
     CloseFile(file);
 }
 
-ConfigFile ReadConfigLines(const std::string& name, int count, NameLookup lookup) {
+ConfigFile ReadConfigLines(const std::string& name, int count) {
     ConfigFile config;
     DosFile file;
-    OpenRead(file, name, lookup);
+    OpenRead(file, name, NameLookup::DataFile);
     for (int i = 0; i < count && i < ConfigLineCount; ++i)
         ReadLine(file, config[i]);
     CloseFile(file);
@@ -29,7 +29,7 @@ ConfigFile ReadConfigLines(const std::string& name, int count, NameLookup lookup
 }
 
 ConfigFile LoadConfig() {
-    return ReadConfigLines(ConfigNameSetupReads, ConfigLineCount, NameLookup::DataFile);
+    return ReadConfigLines(ConfigNameSetupReads, ConfigLineCount);
 }
 
 void SaveConfig(const ConfigFile& config) {

@@ -27,15 +27,15 @@ using ConfigFile = std::array<std::string, ConfigLineCount>;
 // Creates (or empties) "kelva.cfg" with twelve empty lines.
 void WriteDefaultConfig();
 
-// Reads the first ten lines of "Kelva.cfg"; missing lines are empty. This and the
-// setup program's other operations take only a regular file under the name.
+// Reads the first ten lines of "Kelva.cfg"; missing lines are empty. Every operation on
+// the file takes only a regular file under the name: a FIFO or device is refused (5) at
+// once, never waited on or read without end.
 ConfigFile LoadConfig();
 
 // Reads the first `count` lines (1 to 10) of the configuration file, opened under the
 // spelling `name`; the other lines of the result are empty. The generator reads only
 // lines 1 to 3, under "Kelva.Cfg".
-ConfigFile ReadConfigLines(const std::string& name, int count,
-                           NameLookup lookup = NameLookup::CaseBlind);
+ConfigFile ReadConfigLines(const std::string& name, int count);
 
 // Rewrites "kelva.cfg" with the ten lines by the file layer's safe-replace rule, so that
 // a failure leaves the old file whole and the file keeps its owner, group and mode.

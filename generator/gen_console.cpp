@@ -6,6 +6,7 @@
 #include "platform/terminfo/terminfo.h"
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <unistd.h>
 
@@ -70,6 +71,11 @@ void ReadAbilities(const char* termType, bool colorWanted) {
 }
 
 } // namespace
+
+void KeepConsoleFailuresHarmless() {
+    IgnoreFileSizeSignal();
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void GenConsoleInitOn(int fd, const char* termType, bool colorWanted) {
     UnloadTerminfo();

@@ -11,6 +11,12 @@
 
 namespace kelva {
 
+// Keeps a console that cannot be written (a log past the file-size limit, a closed pipe,
+// a full disk, a terminal gone) from ending the run: such writes fail and are dropped
+// instead of raising SIGXFSZ or SIGPIPE. The program's first call, before the help text
+// or the banner. A screen on a closed pipe then fails as a write (101).
+void KeepConsoleFailuresHarmless();
+
 // Resets the console on standard error, for what its terminal can do.
 void GenConsoleInit();
 // The same on a descriptor of the caller's choice (for tests): `termType` null means

@@ -94,7 +94,7 @@ void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::stri
 
 void GenerateScreens(const GeneratorSettings& settings) {
     DosFile news;
-    OpenRead(news, NewsFileName);
+    OpenRead(news, NewsFileName, NameLookup::DataFile);
     RefuseDataFilesAsScreens(settings, news.path);
     // Both screens on the standard output make one stream, which a board would show as
     // one file: it gets the board's file start once and one record, at its end.

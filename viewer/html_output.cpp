@@ -39,8 +39,7 @@ bool ConfigReadable() {
 
 std::string PageTitle(const std::string& screenPath, bool standardInput) {
     if (ConfigReadable()) {
-        const std::string board =
-            ReadConfigLines(ConfigName, BbsNameLine + 1, NameLookup::DataFile)[BbsNameLine];
+        const std::string board = ReadConfigLines(ConfigName, BbsNameLine + 1)[BbsNameLine];
         if (!board.empty()) return Cp437ToUtf8(board) + " News";
     }
     if (standardInput) return "screen";

@@ -1,8 +1,10 @@
 #include "viewer/play.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <string_view>
 
 #include "platform/pc/keys.h"
@@ -24,6 +26,9 @@ constexpr std::size_t ChunkSize = 64 * 1024;
 // Without a line speed the bytes go as fast as the screen takes them; the keys are
 // looked at this often.
 constexpr auto KeyLookInterval = std::chrono::milliseconds(50);
+// While the input has nothing to read, it is looked at again this often (milliseconds);
+// a key ends the wait at once.
+constexpr unsigned QuietInputLook = 20;
 
 enum class Key { Enter, End, Other };
 
@@ -75,6 +80,23 @@ void LookAtKeys(const AnsiScreen& screen) {
         if (TakeKey() == Key::End) Finish();
 }
 
+// Waits until the file has bytes to read (or its end, or a fault, which the read then
+// tells), showing what came so far and looking at the keys meanwhile: a FIFO or pipe
+// whose writer has gone quiet must not keep Esc, q or Ctrl+C from ending. A regular file
+// is always ready. True when it had to wait.
+bool WaitForBytes(const DosFile& in, const AnsiScreen& screen) {
+    if (in.pos < in.end || in.physicalEnd) return false;
+    bool waited = false;
+    for (;;) {
+        pollfd ready{in.fd, POLLIN, 0};
+        const int n = ::poll(&ready, 1, 0);
+        if (n != 0 && !(n < 0 && errno == EINTR)) return waited;
+        waited = true;
+        Show(screen);
+        if (KeyPressedWithin(QuietInputLook) && TakeKey() == Key::End) Finish();
+    }
+}
+
 // The bytes go at the line speed: ten bits a byte, counted from the last wait on.
 struct Pace {
     long bytesPerSecond = 0; // 0: no pace
@@ -112,6 +134,8 @@ void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
 
     BoardReader reader = StartBoardReader(*options.board);
     while (!reader.ended) {
+        // Bytes that come late are paced from when they come.
+        if (WaitForBytes(in, *screen)) pace.Restart();
         const std::size_t got = ReadBytes(in, chunk.get(), ChunkSize);
         if (got == 0) break;
         std::string_view bytes(chunk.get(), got);

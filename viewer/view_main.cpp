@@ -16,6 +16,7 @@
 #include "viewer/ansi_screen.h"
 #include "viewer/board_codes.h"
 #include "viewer/html_output.h"
+#include "viewer/picture_file.h"
 #include "viewer/pictures.h"
 #include "viewer/play.h"
 #include "viewer/png_picture.h"
@@ -137,13 +138,6 @@ int Failed(const std::string& fault) {
     return 1;
 }
 
-void WritePng(const std::string& path, const std::string& png) {
-    DosFile file;
-    OpenCreate(file, path, NameLookup::AsGiven);
-    WriteBytes(file, png);
-    CloseFile(file);
-}
-
 void AddPictureText(PictureRun& run, const std::uint8_t* cells) {
     if (run.taking.record.taken > 1) run.text += PictureSeparator;
     AppendPictureText(run.text, cells);
@@ -160,7 +154,8 @@ int KeepPicture(PictureRun& run, const std::uint8_t* cells) {
     if (run.options->pngFolder.empty()) return 0;
     const PngResult drawn = PngOfScreen(cells);
     if (!drawn.fault.empty()) return Failed(drawn.fault);
-    WritePng(PictureName(run.options->pngFolder, run.stem, run.taking.record.taken), drawn.png);
+    WritePictureFile(PictureName(run.options->pngFolder, run.stem, run.taking.record.taken),
+                     drawn.png);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/base/posix_calls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -72,6 +73,14 @@ ssize_t PreadNoEintr(int fd, void* out, std::size_t size, off_t at) {
         CheckForEnd();
         if (n >= 0 || errno != EINTR) return n;
     }
+}
+
+void IgnoreFileSizeSignal() {
+    static const bool ignored = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
 }
 
 int WriteAll(int fd, const char* data, std::size_t size, EndCheckRule rule) {

@@ -1,6 +1,7 @@
 // The EINTR-safe system calls: each call that a signal cuts short is made again, so that
-// a signal is never taken for a failure. Nothing here ends the program: every call gives
-// the system's result (and errno) to its caller, which decides what a failure means.
+// a signal is never taken for a failure; and the one signal that a write itself raises,
+// turned into a failed write. Nothing here ends the program: every call gives the
+// system's result (and errno) to its caller, which decides what a failure means.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,11 @@ int MkostempNoEintr(char* pattern, int flags);
 // read(2) and pread(2), the end check made after each try.
 ssize_t ReadNoEintr(int fd, void* out, std::size_t size);
 ssize_t PreadNoEintr(int fd, void* out, std::size_t size, off_t at);
+
+// A write past the file-size limit (ulimit -f) fails with EFBIG from now on instead of
+// killing the program with SIGXFSZ, so that the failure can be told, or a console line
+// dropped. Made once; later calls cost nothing.
+void IgnoreFileSizeSignal();
 
 // Writes all `size` bytes, a write at a time. 0 when all went; -1 when a write failed
 // (errno says why) or wrote nothing (errno is 0 then).

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,11 +77,7 @@ void CloseDescriptor(DosFile& file) {
 bool StartFile(DosFile& file, const std::string& name, FileMode mode) {
     // A write beyond the file-size limit must fail with EFBIG and end the run as error
     // 101, not kill the program with SIGXFSZ (which would also leave the terminal raw).
-    static const bool fileSizeSignalIgnored = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)fileSizeSignalIgnored;
+    IgnoreFileSizeSignal();
     // The buffer of a record opened before serves again (the generator opens its screen
     // files once per page).
     std::unique_ptr<char[]> buffer = std::move(file.buffer);

@@ -12,8 +12,8 @@ enum class NameLookup {
     // The programs' own fixed names (the data files' names), matched in the current
     // directory without regard to letter case, as DOS matched them.
     CaseBlind,
-    // The same names as the setup program's data files: only a regular file will do, and
-    // a FIFO or device under the name is refused (5) without waiting on it.
+    // The same names as the programs' data files: only a regular file will do, and a FIFO
+    // or device under the name is refused (5) without waiting on it or reading it.
     DataFile,
     // The operator's screen-file paths from the configuration, used as they stand.
     AsGiven,

@@ -234,6 +234,11 @@ void AfterEsc(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
         Reset(decoder);
         decoder.state = DecodeState::Ss3;
         decoder.dropping = drop;
+    } else if (byte == 'P') {
+        // Alt+Shift+P, or the start of a device control string (a terminal's answer).
+        Reset(decoder);
+        decoder.state = DecodeState::DcsStart;
+        decoder.dropping = drop;
     } else if (key::AltScanCode(byte) != 0) {
         Reset(decoder);
         if (!drop) {
@@ -242,9 +247,11 @@ void AfterEsc(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
     } else if (byte == '[') {
         Reset(decoder);
         decoder.state = DecodeState::Csi;
-    } else if (byte == ']') {
+    } else if (byte == ']' || byte == '_' || byte == '^') {
+        // An operating system command, application program command or privacy message:
+        // a string dropped whole.
         Reset(decoder);
-        decoder.state = DecodeState::Osc;
+        decoder.state = DecodeState::ControlString;
     } else if (input.value == key::Esc) {
         // Esc Esc: whatever the second one begins goes with it.
         decoder.dropping = true;
@@ -254,6 +261,32 @@ void AfterEsc(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
             decoder.dropping = true; // Alt with a letter beyond ASCII, dropped whole
         }
     }
+}
+
+// A byte of a control string: it ends at BEL, at ST (Esc \, taken in the next state),
+// at a key or a pause (a string cut short), or once too long; all of it is dropped.
+void InControlString(KeyDecoder& decoder, TerminalInput input) {
+    if (InRange(input, 0x07, 0x07) || !IsByte(input) || ++decoder.length >= LongestString) {
+        Reset(decoder);
+    } else if (input.value == key::Esc) {
+        decoder.state = DecodeState::ControlStringEsc;
+    }
+}
+
+// What follows Esc P: bytes at once make it a device control string, dropped whole like
+// the other strings; nothing more, or a key, makes it Alt+Shift+P.
+void AfterEscP(KeyDecoder& decoder, TerminalInput input, std::string& keys) {
+    if (IsByte(input)) {
+        decoder.state = DecodeState::ControlString;
+        InControlString(decoder, input);
+        return;
+    }
+    const bool drop = decoder.dropping;
+    Reset(decoder);
+    if (!drop) {
+        Alt(key::AltScanCode('P'), keys);
+    }
+    Ground(decoder, input, keys);
 }
 
 } // namespace
@@ -307,15 +340,13 @@ void DecodeTerminalInput(KeyDecoder& decoder, TerminalInput input, std::string& 
         Ground(decoder, input, keys);
         return;
     }
-    case DecodeState::Osc:
-        if (InRange(input, 0x07, 0x07) || input.kind != InputKind::Byte ||
-            ++decoder.length >= LongestString) {
-            Reset(decoder);
-        } else if (input.value == key::Esc) {
-            decoder.state = DecodeState::OscEsc;
-        }
+    case DecodeState::DcsStart:
+        AfterEscP(decoder, input, keys);
         return;
-    case DecodeState::OscEsc:
+    case DecodeState::ControlString:
+        InControlString(decoder, input);
+        return;
+    case DecodeState::ControlStringEsc:
         Reset(decoder);
         if (!InRange(input, '\\', '\\')) {
             // Not the string's end but a new Esc.

@@ -26,11 +26,22 @@ struct TerminalInput {
 // The decoder between the terminal's input and the PC's keys. Text is text and keys are
 // keys: Esc then a letter or digit at once is that Alt key (the PC's extended Alt code),
 // Esc then anything else is dropped with it, control sequences the program does not
-// know (mouse and focus reports, paste markers) are read to their end and dropped, and a
-// character whose code page 437 code is an editing key's (Esc, Enter, Backspace, Tab) is
-// dropped rather than acting as that key. UTF-8 is decoded here, so that an invalid
-// byte is dropped alone.
-enum class DecodeState { Ground, Utf8, Esc, Csi, Ss3, Osc, OscEsc, MouseBytes };
+// know (mouse and focus reports, paste markers) are read to their end and dropped, so
+// are the strings terminals answer in (OSC, DCS, APC, PM: to ST, BEL or a pause; an
+// Esc P with nothing after it is still Alt+Shift+P), and a character whose code page
+// 437 code is an editing key's (Esc, Enter, Backspace, Tab) is dropped rather than
+// acting as that key. UTF-8 is decoded here, so that an invalid byte is dropped alone.
+enum class DecodeState {
+    Ground,
+    Utf8,
+    Esc,
+    Csi,
+    Ss3,
+    DcsStart,
+    ControlString,
+    ControlStringEsc,
+    MouseBytes
+};
 struct KeyDecoder {
     DecodeState state = DecodeState::Ground;
     bool dropping = false;       // what is being collected is dropped at its end

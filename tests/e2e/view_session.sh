@@ -2,7 +2,8 @@
 # The viewer playing screen files on a real terminal under tmux: it waits at a byte 1
 # until Enter, a one-second wait (byte 23) passes by itself or at a key, at the end it
 # waits for a key, Esc and q end it at any moment, --fast skips the waits, --speed plays
-# at a line speed; and each time the terminal is left as the shell had it.
+# at a line speed, a FIFO that has gone quiet shows what came and ends at once on q, Esc
+# and Ctrl+C; and each time the terminal is left as the shell had it.
 #
 # Usage: bash view_session.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
@@ -88,6 +89,24 @@ screen | grep -F 'LAST' >/dev/null && fail "--speed: the whole line came at once
 wait_for 'LAST' 10
 send q
 expect_ended_well "--speed"
+
+# A FIFO whose writer has gone quiet: what came so far is shown, and q, Esc and Ctrl+C
+# end at once; the screen clears between the pages that came. The writer stays quiet
+# until it is killed.
+mkfifo "$work/live.ans"
+for key in q Escape C-c; do
+  (printf 'PAGE ONE\014FROM A QUIET PIPE' && exec sleep 60) >"$work/live.ans" &
+  writer=$!
+  start_in_shell "'$view' live.ans"
+  wait_for 'FROM A QUIET PIPE' 10
+  screen | grep -F 'PAGE ONE' >/dev/null && fail "a quiet FIFO: the screen was not cleared"
+  send "$key"
+  wait_for_end 5
+  [[ $ended_code == 0 ]] || fail "$key on a quiet FIFO: exit code $ended_code"
+  expect_terminal_usable "$key on a quiet FIFO"
+  kill "$writer" 2>/dev/null || true
+  wait "$writer" 2>/dev/null || true
+done
 
 # With no FILE: the ANSI screen file of kelva.cfg, made by the generator from the example.
 cp "$src/examples/kelva.cfg" "$src/examples/Kelva.txt" "$work/"

@@ -2,6 +2,8 @@
 #include "generator/generator_main.h"
 #include "generator/run_kelvarine.h"
 
+#include <sys/stat.h>
+
 namespace kelva {
 namespace {
 
@@ -9,6 +11,7 @@ using testing::CrLfLines;
 using testing::FolderNames;
 using testing::ReadWholeFile;
 using testing::RunKelvarine;
+using testing::RunKelvarineAfter;
 using testing::WriteConfig;
 using testing::WriteWholeFile;
 
@@ -250,6 +253,68 @@ TEST_F(KelvarineRunTest, ADataFileIsNoScreenFile) {
         EXPECT_EQ(ReadWholeFile("news.ans"), "old");
         EXPECT_EQ(FolderNames(work),
                   (std::vector<std::string>{"Kelva.txt", "kelva.cfg", "news.ans", "sub"}));
+    }
+}
+
+// A data file that is a FIFO or a device is refused at once: never waited on (a cron job
+// would never end) or read without end. A hang is killed and fails as exit 124.
+TEST_F(KelvarineRunTest, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
+    const struct {
+        const char* what;
+        const char* name;
+        bool fifo; // else a link to /dev/zero
+        std::string message;
+    } cases[] = {
+        {"news file a FIFO", "Kelva.txt", true, "open Kelva.txt"},
+        {"news file the zero device", "Kelva.txt", false, "open Kelva.txt"},
+        {"configuration a FIFO", "kelva.cfg", true, "open Kelva.Cfg"},
+        {"configuration the zero device", "kelva.cfg", false, "open Kelva.Cfg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderNames(work))
+            std::filesystem::remove(name);
+        WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+        WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+        WriteWholeFile("news.ans", "old");
+        std::filesystem::remove(c.name);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(c.name, 0644), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", c.name);
+        const testing::ProgramRun run = RunKelvarineAfter(work, "", 10);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 5 at " + c.message + ".\n");
+        EXPECT_EQ(ReadWholeFile("news.ans"), "old");
+        EXPECT_FALSE(std::filesystem::exists("news.asc"));
+    }
+}
+
+// A console that cannot be written does not stop the screens: the generator is never
+// killed by SIGXFSZ (a log already past the file-size limit) or SIGPIPE, and what it
+// cannot write is dropped.
+TEST_F(KelvarineRunTest, AConsoleThatCannotBeWrittenDoesNotStopTheScreens) {
+    const std::string log(70 * 1024, 'x');
+    const struct {
+        const char* what;
+        std::string setup;
+    } cases[] = {
+        {"log past the file-size limit", "ulimit -f 64\nexec 2>>big.log"},
+        {"full disk", "exec 2>/dev/full"},
+        {"closed pipe", "exec 2> >(:)\nwait $!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderNames(work))
+            std::filesystem::remove(name);
+        WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+        WriteWholeFile("Kelva.txt", NewsOf({"One", "Two"}));
+        WriteWholeFile("big.log", log);
+        const testing::ProgramRun run = RunKelvarineAfter(work, c.setup);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Count(ReadWholeFile("news.ans"), "\x1b[?7h"), 2u);
+        EXPECT_EQ(Count(ReadWholeFile("news.asc"), "\x05\xda["), 2u);
+        EXPECT_EQ(ReadWholeFile("big.log"), log);
     }
 }
 

@@ -27,6 +27,18 @@ inline ProgramRun RunKelvarineWith(const std::filesystem::path& folder,
     return RunKelvarine(folder, false, {}, arguments);
 }
 
+// The same run, made by bash after the shell commands `setup` (a file-size limit, the
+// standard error sent elsewhere) and under `timeout`: a run that hangs is killed after
+// `seconds` and ends with 124; one killed by a signal gives -1, as a direct run does.
+inline ProgramRun RunKelvarineAfter(const std::filesystem::path& folder, const std::string& setup,
+                                    int seconds = 20) {
+    RunOptions options;
+    options.arguments = {std::to_string(seconds), "bash", "-c", setup + "\nexec \"$0\"",
+                         KELVA_BIN_DIR "/kelvarine"};
+    options.environment = {"TERM=xterm-256color", "NO_COLOR"};
+    return RunProgram("timeout", folder, options);
+}
+
 // The configuration file: the end mode and the two screen paths.
 inline void WriteConfig(const std::string& name, const std::string& endMode,
                         const std::string& ansi, const std::string& plain) {

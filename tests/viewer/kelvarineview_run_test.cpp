@@ -8,7 +8,16 @@
 #include "test_support/run_program.h"
 #include "viewer_support.h"
 
+#include <fcntl.h>
+#include <png.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace kelva {
 namespace {
@@ -224,6 +233,131 @@ TEST_F(ViewerRunTest, TextAndPngTogether) {
     EXPECT_EQ(both.exitCode, 0);
     EXPECT_EQ(both.standardOutput, text.standardOutput);
     EXPECT_EQ(testing::FolderNames(work / "pictures").size(), ExamplePages().size());
+}
+
+// The viewer under `timeout`, so that a hang fails as exit 124, started by `wrapper` (for
+// example setpriv as another user) when one is given.
+ProgramRun ViewWithin(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                      std::vector<std::string> wrapper = {}) {
+    testing::RunOptions options;
+    wrapper.insert(wrapper.end(), {"timeout", "20", std::string(KELVA_BIN_DIR) + "/kelvarineview"});
+    options.arguments.assign(wrapper.begin() + 1, wrapper.end());
+    options.arguments.insert(options.arguments.end(), args.begin(), args.end());
+    return testing::RunProgram(wrapper.front(), folder, options);
+}
+
+bool IsPng(const std::filesystem::path& path) {
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path)) &&
+           ReadWholeFile(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+}
+
+// Whatever stands under a picture's name is replaced by the new picture, never written
+// through or waited on: the file a link names keeps its bytes, a link to nothing makes
+// nothing, a FIFO does not hang the run.
+TEST_F(ViewerRunTest, APictureReplacesWhatStandsUnderItsName) {
+    namespace fs = std::filesystem;
+    WriteWholeFile(work / "news.ans", "hello");
+    const fs::path picture = work / "pictures" / "news-01.png";
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a link to the news file", [&] { fs::create_symlink("../Kelva.txt", picture); }},
+        {"a link of another user in a sticky folder",
+         [&] {
+             fs::permissions(work / "pictures", fs::perms::all | fs::perms::sticky_bit);
+             fs::create_symlink("../Kelva.txt", picture);
+             ASSERT_EQ(::lchown(picture.c_str(), 65534, 65534), 0);
+         }},
+        {"a link to nothing yet", [&] { fs::create_symlink("../made.png", picture); }},
+        {"a hard link of the news file",
+         [&] { fs::create_hard_link(work / "Kelva.txt", picture); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(picture.c_str(), 0644), 0); }},
+        {"an older picture", [&] { WriteWholeFile(picture, "old"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work / "pictures");
+        fs::create_directory(work / "pictures");
+        WriteWholeFile(work / "Kelva.txt", "the news");
+        c.plant();
+        const ProgramRun run = ViewWithin(work, {"--png", "pictures", "news.ans"});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_TRUE(IsPng(picture));
+        EXPECT_EQ(ReadWholeFile(work / "Kelva.txt"), "the news");
+        EXPECT_FALSE(fs::exists(work / "made.png"));
+        EXPECT_EQ(testing::FolderNames(work / "pictures"), std::vector<std::string>{"news-01.png"});
+    }
+}
+
+// A user who may not replace what stands under the name (root's link in a sticky folder)
+// is refused with 5; the link and the file it names stay as they are, and nothing of the
+// new picture is left.
+TEST_F(ViewerRunTest, APictureThatMayNotReplaceTheNameIsRefused) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the viewer as another user";
+    WriteWholeFile(work / "news.ans", "hello");
+    WriteWholeFile(work / "open.txt", "anyone may write here");
+    fs::permissions(work / "open.txt", static_cast<fs::perms>(0666));
+    fs::create_directory(work / "pictures");
+    fs::permissions(work / "pictures", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink("../open.txt", work / "pictures" / "news-01.png");
+    for (const fs::path& folder : {root, work})
+        fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec,
+                        fs::perm_options::add);
+    const ProgramRun run =
+        ViewWithin(work, {"--png", "pictures", "news.ans"},
+                   {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    EXPECT_EQ(run.exitCode, 5) << run.standardError;
+    EXPECT_EQ(run.standardError, "Runtime error 5 at create pictures/news-01.png.\n");
+    EXPECT_EQ(ReadWholeFile(work / "open.txt"), "anyone may write here");
+    EXPECT_TRUE(fs::is_symlink(work / "pictures" / "news-01.png"));
+    EXPECT_EQ(testing::FolderNames(work / "pictures"), std::vector<std::string>{"news-01.png"});
+}
+
+// A small file system of its own, mounted for one test (root only).
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const std::filesystem::path& at) : at_(at) {
+        std::filesystem::create_directory(at);
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_) fault_ = std::strerror(errno);
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+    const std::string& Fault() const { return fault_; }
+    // Fills it to the last byte with one file.
+    void Fill(const std::string& name) const {
+        const int fd = ::open((at_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+  private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+    std::string fault_;
+};
+
+// A --png into a full folder ends with 101 and leaves no picture, empty or cut short,
+// and no file of its own behind.
+TEST_F(ViewerRunTest, APngIntoAFullFolderLeavesNothingBehind) {
+    WriteWholeFile(work / "news.ans", "hello");
+    const SmallFileSystem full(work / "full");
+    if (!full.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << full.Fault();
+    full.Fill("filler");
+    const ProgramRun run = ViewWithin(work, {"--png", "full", "news.ans"});
+    EXPECT_EQ(run.exitCode, 101);
+    EXPECT_EQ(run.standardError, "Runtime error 101 at write full/news-01.png.\n");
+    EXPECT_EQ(testing::FolderNames(work / "full"), std::vector<std::string>{"filler"});
 }
 
 TEST_F(ViewerRunTest, PicturesOfStandardInputAreNamedScreen) {
@@ -462,6 +596,14 @@ TEST_F(ViewerRunTest, AMissingConfigurationIsARunError) {
     const ProgramRun run = View({"--text"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.standardError, "Runtime error 2 at open kelva.cfg.\n");
+}
+
+// A FIFO under the configuration's name is refused at once, not waited on.
+TEST_F(ViewerRunTest, AConfigurationThatIsAFifoIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((work / "kelva.cfg").c_str(), 0644), 0);
+    const ProgramRun run = ViewWithin(work, {"--text"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(run.standardError, "Runtime error 5 at open kelva.cfg.\n");
 }
 
 TEST_F(ViewerRunTest, TheConfigurationIsFoundInAnyCase) {

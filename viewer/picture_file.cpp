@@ -1,0 +1,96 @@
+#include "viewer/picture_file.h"
+
+#include "platform/base/posix_calls.h"
+#include "platform/base/run_error.h"
+#include "platform/files/host_names.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace kelva {
+
+namespace {
+
+// The hidden name the picture is written under: short and of a fixed length, so that it
+// fits the folder whatever the picture's own name is.
+constexpr const char* TempPrefix = ".kelva-png-";
+constexpr int TempRandomLength = 6;
+
+std::string TempName() {
+    static std::mt19937 random{std::random_device{}()};
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<int> pick(0, sizeof Letters - 2);
+    std::string name = TempPrefix;
+    for (int i = 0; i < TempRandomLength; ++i)
+        name += Letters[pick(random)];
+    return name;
+}
+
+// A full disk, a quota or a device fault is a failed write; anything else refused the
+// file (a folder under the picture's name, a sticky folder, a read-only one).
+int DosErrorForPicture(int err) {
+    return err == ENOSPC || err == EDQUOT || err == EIO || err == EFBIG ? ErrWriteFault
+                                                                        : DosErrorForOpen(err);
+}
+
+// The picture being written: the open folder, the new file and its hidden name.
+struct PictureWrite {
+    int folder = -1;
+    int fd = -1;
+    std::string temp; // empty once renamed into place
+
+    ~PictureWrite() { Abandon(); }
+    // Closes what is open and removes the new file if it is not in place.
+    void Abandon() {
+        if (fd >= 0) CloseNoEintr(fd);
+        if (!temp.empty()) ::unlinkat(folder, temp.c_str(), 0);
+        if (folder >= 0) CloseNoEintr(folder);
+        fd = -1;
+        folder = -1;
+        temp.clear();
+    }
+};
+
+// The run-error exit, without the half-written file.
+[[noreturn]] void Fail(PictureWrite& w, const std::string& path, int code, const char* verb) {
+    w.Abandon();
+    RunError(code, std::string(verb) + " " + path);
+}
+
+} // namespace
+
+void WritePictureFile(const std::string& path, std::string_view bytes) {
+    PictureWrite w;
+    // Every name is taken relative to the folder as it was opened here, so that a folder
+    // swapped for another on the way cannot move the picture elsewhere.
+    w.folder = OpenNoEintr(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (w.folder < 0)
+        Fail(w, path, errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "create");
+    // O_EXCL makes a new file or nothing: a name already taken, a link included, is never
+    // opened.
+    for (;;) {
+        const std::string temp = TempName();
+        w.fd = ::openat(w.folder, temp.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (w.fd >= 0) {
+            w.temp = temp;
+            break;
+        }
+        if (errno != EEXIST && errno != EINTR) Fail(w, path, DosErrorForPicture(errno), "create");
+    }
+    if (WriteAll(w.fd, bytes.data(), bytes.size(), EndCheckRule::AfterEachCall) != 0)
+        Fail(w, path, errno == 0 ? ErrWriteFault : DosErrorForPicture(errno), "write");
+    // Synced before the rename, so that a crash leaves the old picture or the new one.
+    if (FsyncNoEintr(w.fd) != 0 && errno != EINVAL)
+        Fail(w, path, DosErrorForPicture(errno), "write");
+    const int fd = w.fd;
+    w.fd = -1;
+    if (CloseNoEintr(fd) != 0) Fail(w, path, DosErrorForPicture(errno), "close");
+    if (::renameat(w.folder, w.temp.c_str(), w.folder, BaseOf(path).c_str()) != 0)
+        Fail(w, path, DosErrorForPicture(errno), "create");
+    w.temp.clear();
+}
+
+} // namespace kelva
