@@ -312,6 +312,22 @@ TEST_F(HtmlRunTest, TheExamplesPagesHoldItsTextPictures) {
         << "--html leaves --text as it was";
 }
 
+// The page reads a board's screens through the same profile as the other pictures: the
+// example written for Synchronet gives the pages of the default run, and read as the
+// default it would not (its codes would show as text).
+TEST_F(HtmlRunTest, APageOfABoardsScreensHoldsTheSamePictures) {
+    GenerateExample();
+    const std::string plain = View({"--text", "news.ans"}).standardOutput;
+    ASSERT_EQ(RunBuilt(work, "kelvarine", {"--board", "synchronet"}).exitCode, 0);
+    const ProgramRun run = View({"--board", "synchronet", "--html", "page.html", "news.ans"});
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::string page = ReadWholeFile(work / "page.html");
+    ExpectTextOfPictures(page, plain, "synchronet");
+    ASSERT_EQ(View({"--html", "ra.html", "news.ans"}).exitCode, 0);
+    EXPECT_NE(ReadWholeFile(work / "ra.html").find("ETKEY@"), std::string::npos);
+    EXPECT_EQ(page.find("ETKEY@"), std::string::npos);
+}
+
 struct TextCase {
     const char* name;
     std::string bytes;
