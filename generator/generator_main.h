@@ -6,6 +6,8 @@
 // console drops what it cannot write.
 #pragma once
 
+#include "generator/gen_console.h"
+
 #include <string_view>
 
 namespace kelva {
@@ -15,6 +17,6 @@ constexpr std::string_view ConsoleNotice = "(c) 2026 by the Kelvarine team";
 static_assert(ConsoleNotice.size() == 30);
 
 // The whole program: the exit code of a complete run (0).
-int GeneratorMain();
+int GeneratorMain(ConsoleMode console = ConsoleMode::Shown);
 
 } // namespace kelva

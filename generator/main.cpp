@@ -1,6 +1,8 @@
 // kelvarine: the generator, which makes the board's two news screen files.
+#include "data_files/data_file_names.h"
 #include "generator/generator_main.h"
 #include "platform/base/command_line.h"
+#include "platform/base/run_error.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr kelva::ProgramAbout About = {
     "standard error.\n"
     "\n"
     "Options:\n"
+    "  -q, --quiet    no banner and no \"Ready !!\": only errors and warnings (for cron)\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -37,11 +40,17 @@ constexpr kelva::ProgramAbout About = {
     "Manual: man kelvarine; the files: man 5 kelvarine\n",
 };
 
+const kelva::OptionDef Options[] = {{"quiet", 'q'}};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (const auto exitCode = kelva::HandleBareCommandLine(About, argc, argv)) {
+    const kelva::CommandLine line = kelva::ParseCommandLine(argc, argv, Options);
+    if (const auto exitCode = kelva::CommandLineExit(About, line, false)) {
         return *exitCode;
     }
-    return kelva::GeneratorMain();
+    kelva::SetProgramName(About.name);
+    kelva::SetMissingFileHints(kelva::MissingDataFileHints);
+    return kelva::GeneratorMain(line.options.empty() ? kelva::ConsoleMode::Shown
+                                                     : kelva::ConsoleMode::Quiet);
 }

@@ -104,7 +104,8 @@ std::string PictureName(const std::string& folder, const std::string& stem, int 
 void MakeFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
     // A folder on the way is missing: DOS's "path not found".
-    RunError(errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "mkdir " + folder);
+    RunError(errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "mkdir " + folder,
+             FileFault{folder, errno});
 }
 
 struct PictureRun {
@@ -243,6 +244,8 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
 }
 
 int ViewMain(int argc, char** argv) {
+    SetProgramName(Program);
+    SetMissingFileHints(MissingDataFileHints);
     const ParsedCommandLine parsed = ParseViewCommandLine(argc, argv);
     if (const auto exitCode = CommandLineExit(About, parsed.line, true)) return *exitCode;
     if (!parsed.fault.empty()) return RefuseCommandLine(About, parsed.fault, parsed.culprit);

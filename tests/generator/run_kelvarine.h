@@ -8,13 +8,13 @@ namespace kelva::testing {
 
 // Runs build/bin/kelvarine with `folder` as its current directory. The console (the
 // standard error) is a file, or a pseudo-terminal when `onTerminal` is set: then what it
-// showed is in `terminal`. TERM is xterm-256color and NO_COLOR unset unless `environment`
-// ("NAME=value" each) says otherwise.
+// showed is in `terminal`. TERM is xterm-256color, the locale C.UTF-8 and NO_COLOR unset
+// unless `environment` ("NAME=value" each) says otherwise.
 inline ProgramRun RunKelvarine(const std::filesystem::path& folder, bool onTerminal = false,
                                const std::vector<std::string>& environment = {}) {
     RunOptions options;
     options.console = onTerminal ? Console::TerminalForErrors : Console::Files;
-    options.environment = {"TERM=xterm-256color", "NO_COLOR"};
+    options.environment = {"TERM=xterm-256color", "NO_COLOR", "LANG=C.UTF-8", "LC_ALL"};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     return RunProgram(KELVA_BIN_DIR "/kelvarine", folder, options);
 }
