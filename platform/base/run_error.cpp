@@ -142,8 +142,9 @@ void SetMissingFileHints(std::span<const MissingFileHint> hints) {
 std::string FaultLines(const FileFault& fault) {
     if (fault.err == 0) return {};
     const std::string program = ProgramName();
-    const std::string reason =
-        fault.err == NotARegularFile ? "not a regular file" : std::strerror(fault.err);
+    // ENXIO is what opening a FIFO without a reader, or a device without its driver, says.
+    const bool special = fault.err == NotARegularFile || fault.err == ENXIO;
+    const std::string reason = special ? "not a regular file" : std::strerror(fault.err);
     std::string lines = program + ": " + EscapeControlBytes(fault.file) + ": " + reason + "\n";
     const std::string hint = HintFor(fault);
     if (!hint.empty()) lines += program + ": hint: " + hint + "\n";

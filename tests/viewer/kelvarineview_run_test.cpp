@@ -363,17 +363,50 @@ TEST_F(ViewerRunTest, HelpAndVersion) {
     }
 }
 
-TEST_F(ViewerRunTest, AMissingFileIsARunError) {
-    const ProgramRun run = View({"--text", "nothere.ans"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.standardError, "Runtime error 2 at open nothere.ans.\n");
-    EXPECT_EQ(run.standardOutput, "");
-}
-
-TEST_F(ViewerRunTest, AMissingConfigurationIsARunError) {
-    const ProgramRun run = View({"--text"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.standardError, "Runtime error 2 at open kelva.cfg.\n");
+// The run-error line as it always was, then the file on disk and the system's reason, and
+// a hint where the fix is plain.
+TEST_F(ViewerRunTest, AFileThatCannotBeReadIsARunErrorThatSaysWhy) {
+    std::filesystem::create_directory(work / "folder.ans");
+    WriteWholeFile(work / "locked.ans", "x");
+    std::filesystem::permissions(work / "locked.ans", std::filesystem::perms::none);
+    const std::string me = testing::AccountName(testing::UserWithoutPrivilege());
+    const std::string owner =
+        testing::AccountName(::geteuid()) + ":" + testing::GroupName(::getegid());
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"missing file", {"--text", "nothere.ans"}, 2,
+         "Runtime error 2 at open nothere.ans.\n"
+         "kelvarineview: nothere.ans: No such file or directory\n"},
+        {"missing configuration", {"--text"}, 2,
+         "Runtime error 2 at open kelva.cfg.\n"
+         "kelvarineview: kelva.cfg: No such file or directory\n"
+         "kelvarineview: hint: run kelvarineconfig in this folder first\n"},
+        {"a folder", {"--text", "folder.ans"}, 5,
+         "Runtime error 5 at open folder.ans.\n"
+         "kelvarineview: folder.ans: Is a directory\n"
+         "kelvarineview: hint: folder.ans is a folder, where a file should be\n"},
+        {"a file it may not read", {"--text", "locked.ans"}, 5,
+         "Runtime error 5 at open locked.ans.\n"
+         "kelvarineview: locked.ans: Permission denied\n"
+         "kelvarineview: hint: locked.ans is owned by " +
+             owner + " with mode ----------; you are " + me + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::RunOptions options;
+        options.arguments = c.args;
+        testing::RunWithoutPrivilege(options);
+        const ProgramRun run =
+            testing::RunProgram(std::string(KELVA_BIN_DIR) + "/kelvarineview", work, options);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_EQ(run.standardError, c.lines);
+        EXPECT_EQ(run.standardOutput, "");
+    }
 }
 
 TEST_F(ViewerRunTest, TheConfigurationIsFoundInAnyCase) {
@@ -403,7 +436,8 @@ TEST_F(ViewerRunTest, APngFolderThatCannotBeMadeIsARunError) {
     WriteWholeFile(work / "a.ans", "x");
     const ProgramRun run = View({"--png", "no/such/folder", "a.ans"});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.standardError, "Runtime error 3 at mkdir no/such/folder.\n");
+    EXPECT_EQ(run.standardError, "Runtime error 3 at mkdir no/such/folder.\n"
+                                 "kelvarineview: no/such/folder: No such file or directory\n");
 }
 
 } // namespace
