@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data_files/config_file.h"
 #include "data_files/data_file_names.h"
@@ -33,15 +34,16 @@ constexpr ProgramAbout About = {
     "line 2.\n"
     "\n"
     "Options:\n"
-    "  --plain        with no FILE: the plain screen file of kelva.cfg (line 3)\n"
-    "  --fast         do not wait the board's one-second waits\n"
-    "  --speed BPS    play at a caller's line speed in bits per second (2400, 14400)\n"
-    "  --text         print each picture as 25 lines of UTF-8 text instead of playing;\n"
-    "                 pictures are parted by a line holding a form feed\n"
-    "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
-    "                 if missing; STEM is FILE's name without its extension)\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "      --plain      with no FILE: the plain screen file of kelva.cfg (line 3)\n"
+    "  -f, --fast       do not wait the board's one-second waits\n"
+    "  -s, --speed BPS  play at a caller's line speed in bits per second (2400, 14400)\n"
+    "  -t, --text       print each picture as 25 lines of UTF-8 text instead of playing\n"
+    "                   (also when the standard output is no terminal); pictures are\n"
+    "                   parted by a line holding a form feed\n"
+    "      --png DIR    write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
+    "                   if missing; STEM is FILE's name without its extension)\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
     "\n"
     "A FILE of - is the standard input, for --text and --png (its pictures are named\n"
     "screen-01.png, ...). A picture is taken where the screen is about to be cleared,\n"
@@ -49,12 +51,13 @@ constexpr ProgramAbout About = {
     "the picture before is not taken again.\n"
     "\n"
     "Keys while playing: Enter goes on where the board waits for Return, any key cuts a\n"
-    "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
+    "one-second wait short, Esc or q ends at any moment; at the end a key ends. The\n"
+    "shell's screen comes back as it was.\n"
     "\n"
     "Exit status:\n"
     "  0    the file was shown, or its pictures made\n"
-    "  1    a bad command line, no terminal to play on, or an empty screen path in\n"
-    "       kelva.cfg (the screens went to the standard output)\n"
+    "  1    a bad command line, a terminal it cannot play on, or an empty screen path\n"
+    "       in kelva.cfg (the screens went to the standard output)\n"
     "  2    file not found (kelva.cfg or the screen file)\n"
     "  3    path not found (a folder on the way is missing)\n"
     "  5    access denied\n"
@@ -82,7 +85,7 @@ bool ParseSpeed(const std::string& text, long& speed) {
 }
 
 const OptionDef Options[] = {
-    {"plain"}, {"text"}, {"png", 0, true}, {"fast"}, {"speed", 0, true},
+    {"plain"}, {"text", 't'}, {"png", 0, true}, {"fast", 'f'}, {"speed", 's', true},
 };
 
 ParsedCommandLine& Refused(ParsedCommandLine& result, const std::string& fault,
@@ -249,7 +252,10 @@ int ViewMain(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseViewCommandLine(argc, argv);
     if (const auto exitCode = CommandLineExit(About, parsed.line, true)) return *exitCode;
     if (!parsed.fault.empty()) return RefuseCommandLine(About, parsed.fault, parsed.culprit);
-    const ViewOptions& options = parsed.options;
+    ViewOptions options = parsed.options;
+    // Without a terminal to play on, a Unix tool prints: the pictures as text.
+    if (!options.text && options.pngFolder.empty() && ::isatty(STDOUT_FILENO) != 1)
+        options.text = true;
     std::string path;
     if (const int refused = FindScreenPath(options, path)) return refused;
 
