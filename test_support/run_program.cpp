@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <pty.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -95,8 +95,8 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
                 ::putenv(const_cast<char*>(setting.c_str()));
         }
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        if (options.user && (::setgroups(0, nullptr) != 0 || ::setresgid(*options.user, *options.user,
-                                                                          *options.user) != 0 ||
+        if (options.user && (::setgroups(0, nullptr) != 0 ||
+                             ::setresgid(*options.user, *options.user, *options.user) != 0 ||
                              ::setresuid(*options.user, *options.user, *options.user) != 0))
             ::_exit(125);
         ::execvp(program.c_str(), argv.data()); // a bare name is looked up in PATH

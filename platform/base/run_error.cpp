@@ -57,9 +57,8 @@ std::string OwnerHint(const std::string& file) {
         if (::stat(folder.c_str(), &st) != 0) return {};
         what = "the folder " + EscapeControlBytes(folder);
     }
-    return what + " is owned by " + UserName(st.st_uid) + ":" +
-           GroupName(st.st_gid) + " with mode " + ModeText(st.st_mode) + "; you are " +
-           UserName(::geteuid());
+    return what + " is owned by " + UserName(st.st_uid) + ":" + GroupName(st.st_gid) +
+           " with mode " + ModeText(st.st_mode) + "; you are " + UserName(::geteuid());
 }
 
 // A symlink under the name, or "" when there is none.

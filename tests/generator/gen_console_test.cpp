@@ -12,8 +12,7 @@ class GenConsoleTest : public testing::ScratchDirTest {
     // Runs the console calls on a file and gives what they wrote.
     // `termType` null: not a terminal.
     // `utf8` false: a locale of another character set.
-    std::string Capture(const char* termType, bool colorWanted, void (*calls)(),
-                        bool utf8 = true) {
+    std::string Capture(const char* termType, bool colorWanted, void (*calls)(), bool utf8 = true) {
         const int fd = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         GenConsoleInitOn(fd, termType, colorWanted, utf8);
         calls();
@@ -95,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Single and double lines and corners as - | +, a block as #, a letter without its accent.
 TEST_F(GenConsoleTest, OutsideUtf8TheTextIsShownInAscii) {
-    const auto boxes = [] { GenWriteLine("\xDA\xC4\xBF\xB3\xC0\xD9 \xC9\xCD\xBB\xBA\xC8\xBC \xDB caf\x82"); };
+    const auto boxes = [] {
+        GenWriteLine("\xDA\xC4\xBF\xB3\xC0\xD9 \xC9\xCD\xBB\xBA\xC8\xBC \xDB caf\x82");
+    };
     EXPECT_EQ(Capture(nullptr, true, boxes, false), "+-+|++ +-+|++ # cafe\n");
     EXPECT_EQ(Capture("xterm-256color", false, Sample, false),
               "\x1b[H\x1b[2J-[Kelvarine\r\nred\x1b[3;2HReady !!\r\n\x1b[10;1H");

@@ -230,9 +230,10 @@ TEST_F(KelvarineRunTest, AConfigurationThatIsAFolderIsRefusedWithItsReason) {
     WriteWholeFile("Kelva.txt", NewsOf({"One"}));
     const testing::ProgramRun run = RunKelvarine(work, false, {}, {"-q"});
     EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.standardError, "Runtime error 5 at open Kelva.Cfg.\n"
-                                 "kelvarine: kelva.cfg: Is a directory\n"
-                                 "kelvarine: hint: kelva.cfg is a folder, where a file should be\n");
+    EXPECT_EQ(run.standardError,
+              "Runtime error 5 at open Kelva.Cfg.\n"
+              "kelvarine: kelva.cfg: Is a directory\n"
+              "kelvarine: hint: kelva.cfg is a folder, where a file should be\n");
 }
 
 // Root reads every file, so as root the run is made as a second user.
@@ -242,13 +243,13 @@ TEST_F(KelvarineRunTest, AConfigurationItMayNotReadSaysWhoOwnsIt) {
     ASSERT_EQ(::chmod("kelva.cfg", 0), 0);
     const testing::ProgramRun run = RunKelvarine(work, false, {}, {"--quiet"}, true);
     EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.standardError,
-              "Runtime error 5 at open Kelva.Cfg.\n"
-              "kelvarine: kelva.cfg: Permission denied\n"
-              "kelvarine: hint: kelva.cfg is owned by " +
-                  testing::AccountName(::geteuid()) + ":" + testing::GroupName(::getegid()) +
-                  " with mode ----------; you are " +
-                  testing::AccountName(testing::UserWithoutPrivilege()) + "\n");
+    EXPECT_EQ(run.standardError, "Runtime error 5 at open Kelva.Cfg.\n"
+                                 "kelvarine: kelva.cfg: Permission denied\n"
+                                 "kelvarine: hint: kelva.cfg is owned by " +
+                                     testing::AccountName(::geteuid()) + ":" +
+                                     testing::GroupName(::getegid()) +
+                                     " with mode ----------; you are " +
+                                     testing::AccountName(testing::UserWithoutPrivilege()) + "\n");
 }
 
 // Quiet: nothing but what went wrong; a good run says nothing at all.

@@ -184,6 +184,22 @@ TEST_F(ViewerRunTest, PlainPagesWithoutClearsMakeOnePicture) {
     }
 }
 
+// Like a Unix tool: on a file or pipe, with neither --text nor --png, the text pictures;
+// the short options are the long ones.
+TEST_F(ViewerRunTest, WithoutATerminalThePicturesComeAsText) {
+    Generate("R");
+    const ProgramRun text = View({"--text"});
+    ASSERT_EQ(text.exitCode, 0) << text.standardError;
+    ASSERT_NE(text.standardOutput.find(ExamplePages().front().subject), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"news.ans"}, {"-t"}, {"-tf", "news.ans"}, {"-f", "-s", "2400"}, {"-s2400"}}) {
+        const ProgramRun run = View(args);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(run.standardOutput, text.standardOutput) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.standardError, "");
+    }
+}
+
 // The screens on the generator's standard output, piped in.
 TEST_F(ViewerRunTest, StandardInputWithDash) {
     Generate("R", "", "");
@@ -347,6 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PngWithoutFolder", {"a.ans", "--png"}, "'--png'"},
                       UsageCase{"PngWithAnEmptyFolder", {"a.ans", "--png="}, "'--png'"},
                       UsageCase{"SpeedNotANumber", {"--speed", "fast", "a.ans"}, "fast"},
+                      UsageCase{"ShortSpeedNotANumber", {"-s", "fast", "a.ans"}, "fast"},
+                      UsageCase{"ShortSpeedWithoutValue", {"a.ans", "-s"}, "'-s'"},
                       UsageCase{"SpeedZero", {"--speed=0", "a.ans"}, "'0'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -379,18 +397,26 @@ TEST_F(ViewerRunTest, AFileThatCannotBeReadIsARunErrorThatSaysWhy) {
         std::string lines;
     };
     const Case cases[] = {
-        {"missing file", {"--text", "nothere.ans"}, 2,
+        {"missing file",
+         {"--text", "nothere.ans"},
+         2,
          "Runtime error 2 at open nothere.ans.\n"
          "kelvarineview: nothere.ans: No such file or directory\n"},
-        {"missing configuration", {"--text"}, 2,
+        {"missing configuration",
+         {"--text"},
+         2,
          "Runtime error 2 at open kelva.cfg.\n"
          "kelvarineview: kelva.cfg: No such file or directory\n"
          "kelvarineview: hint: run kelvarineconfig in this folder first\n"},
-        {"a folder", {"--text", "folder.ans"}, 5,
+        {"a folder",
+         {"--text", "folder.ans"},
+         5,
          "Runtime error 5 at open folder.ans.\n"
          "kelvarineview: folder.ans: Is a directory\n"
          "kelvarineview: hint: folder.ans is a folder, where a file should be\n"},
-        {"a file it may not read", {"--text", "locked.ans"}, 5,
+        {"a file it may not read",
+         {"--text", "locked.ans"},
+         5,
          "Runtime error 5 at open locked.ans.\n"
          "kelvarineview: locked.ans: Permission denied\n"
          "kelvarineview: hint: locked.ans is owned by " +

@@ -82,7 +82,11 @@ TEST(Cp437Ascii, EveryByteHasAPrintableStandIn) {
     for (const char c : ascii)
         EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
     EXPECT_EQ(ascii.substr(0x20, 0x7F - 0x20), AllBytes(0x20, 0x7E));
-    EXPECT_EQ(Cp437ToAscii("caf\x82 \x80" "a \x9C" "5 \x81" "ber"), "cafe Ca L5 uber");
+    EXPECT_EQ(Cp437ToAscii("caf\x82 \x80"
+                           "a \x9C"
+                           "5 \x81"
+                           "ber"),
+              "cafe Ca L5 uber");
 }
 
 TEST(Cp437Reverse, EveryGlyphFindsItsByte) {

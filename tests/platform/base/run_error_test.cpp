@@ -104,8 +104,7 @@ TEST_F(FaultLinesTest, TheReasonAndAHintWhereTheFixIsPlain) {
          "prog: link.cfg: Too many levels of symbolic links\n"
          "prog: hint: link.cfg is a symbolic link, which is not followed for this file\n"},
         {"a full disk", "plain", ENOSPC, "prog: plain: No space left on device\n"},
-        {"control bytes", "a\x1b[2Jb", ENOENT,
-         "prog: a\\x1b[2Jb: No such file or directory\n"},
+        {"control bytes", "a\x1b[2Jb", ENOENT, "prog: a\\x1b[2Jb: No such file or directory\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FaultLines(FileFault{c.file, c.err}), c.lines) << c.what;
@@ -117,15 +116,16 @@ TEST_F(FaultLinesTest, AccessDeniedSaysWhoOwnsWhat) {
     ASSERT_EQ(::chmod("kelva.cfg", 0640), 0);
     std::filesystem::create_directory("locked");
     ASSERT_EQ(::chmod("locked", 0500), 0);
-    const std::string owner = testing::AccountName(::geteuid()) + ":" +
-                              testing::GroupName(::getegid());
+    const std::string owner =
+        testing::AccountName(::geteuid()) + ":" + testing::GroupName(::getegid());
     const std::string me = "; you are " + testing::AccountName(::geteuid()) + "\n";
     EXPECT_EQ(FaultLines({"kelva.cfg", EACCES}),
               "prog: kelva.cfg: Permission denied\nprog: hint: kelva.cfg is owned by " + owner +
                   " with mode -rw-r-----" + me);
     EXPECT_EQ(FaultLines({"locked/news.ans", EACCES}),
               "prog: locked/news.ans: Permission denied\nprog: hint: the folder locked is owned "
-              "by " + owner + " with mode dr-x------" + me);
+              "by " +
+                  owner + " with mode dr-x------" + me);
     EXPECT_EQ(FaultLines({"no/such/thing", EPERM}),
               "prog: no/such/thing: Operation not permitted\n");
 }

@@ -1,5 +1,5 @@
-#include "platform/files/dos_file.h"
 #include "platform/base/run_error.h"
+#include "platform/files/dos_file.h"
 #include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"

@@ -423,7 +423,8 @@ TEST_F(SafeReplaceTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
             FinishReplace(replacement);
         },
         ::testing::ExitedWithCode(101),
-        "^Runtime error 101 at write kelva\\.cfg\\.\n[^:]+: kelva\\.cfg: No space left on device\n$");
+        "^Runtime error 101 at write kelva\\.cfg\\.\n[^:]+: kelva\\.cfg: No space left on "
+        "device\n$");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
     EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
 }
