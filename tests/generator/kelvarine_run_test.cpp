@@ -225,31 +225,40 @@ TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbersAndSayWhy) {
     }
 }
 
-TEST_F(KelvarineRunTest, AConfigurationThatIsAFolderIsRefusedWithItsReason) {
-    std::filesystem::create_directory("kelva.cfg");
+// A configuration it cannot read, in a quiet run: the run-error line, the reason and the
+// hint. Root reads every file, so as root the run is made as a user without privilege.
+TEST_F(KelvarineRunTest, AConfigurationItCannotReadSaysWhy) {
     WriteWholeFile("Kelva.txt", NewsOf({"One"}));
-    const testing::ProgramRun run = RunKelvarine(work, false, {}, {"-q"});
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.standardError,
-              "Runtime error 5 at open Kelva.Cfg.\n"
-              "kelvarine: kelva.cfg: Is a directory\n"
-              "kelvarine: hint: kelva.cfg is a folder, where a file should be\n");
-}
-
-// Root reads every file, so as root the run is made as a second user.
-TEST_F(KelvarineRunTest, AConfigurationItMayNotReadSaysWhoOwnsIt) {
-    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
-    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
-    ASSERT_EQ(::chmod("kelva.cfg", 0), 0);
-    const testing::ProgramRun run = RunKelvarine(work, false, {}, {"--quiet"}, true);
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.standardError, "Runtime error 5 at open Kelva.Cfg.\n"
-                                 "kelvarine: kelva.cfg: Permission denied\n"
-                                 "kelvarine: hint: kelva.cfg is owned by " +
-                                     testing::AccountName(::geteuid()) + ":" +
-                                     testing::GroupName(::getegid()) +
-                                     " with mode ----------; you are " +
-                                     testing::AccountName(testing::UserWithoutPrivilege()) + "\n");
+    const struct {
+        const char* what;
+        bool folder;
+        std::string lines;
+    } cases[] = {
+        {"a folder", true,
+         "Runtime error 5 at open Kelva.Cfg.\n"
+         "kelvarine: kelva.cfg: Is a directory\n"
+         "kelvarine: hint: kelva.cfg is a folder, where a file should be\n"},
+        {"a file it may not read", false,
+         "Runtime error 5 at open Kelva.Cfg.\n"
+         "kelvarine: kelva.cfg: Permission denied\n"
+         "kelvarine: hint: kelva.cfg is owned by " +
+             testing::AccountName(::geteuid()) + ":" + testing::GroupName(::getegid()) +
+             " with mode ----------; you are " +
+             testing::AccountName(testing::UserWithoutPrivilege()) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all("kelva.cfg");
+        if (c.folder) {
+            std::filesystem::create_directory("kelva.cfg");
+        } else {
+            WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+            ASSERT_EQ(::chmod("kelva.cfg", 0), 0);
+        }
+        const testing::ProgramRun run = RunKelvarine(work, false, {}, {"--quiet"}, true);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.standardError, c.lines);
+    }
 }
 
 // Quiet: nothing but what went wrong; a good run says nothing at all.
