@@ -30,7 +30,7 @@ void WriteBanner() {
     WriteIn(White, Rule(1));
     WriteIn(LightBlue, Rule(7) + "[");
     WriteIn(Yellow, std::string(ProductTitle));
-    WriteIn(LightBlue, "]" + Rule(18) + "[");
+    WriteIn(LightBlue, std::string("]").append(Rule(18)).append("["));
     WriteIn(Yellow, std::string(ConsoleNotice));
     WriteIn(LightBlue, std::string("]").append(Rule(4)));
     WriteIn(White, Rule(1));
