@@ -7,6 +7,8 @@
 // programs name them; the file layer takes every name as its caller spells it.
 #pragma once
 
+#include "platform/base/run_error.h"
+
 namespace kelva {
 
 // The configuration file as the setup program creates and saves it, and as the viewer
@@ -25,5 +27,12 @@ inline constexpr const char* NewsFileName = "Kelva.txt";
 inline constexpr const char* NewsNameSaveReads = "KELVA.TXT";
 // The page save's copy of the news file, written first and left on disk.
 inline constexpr const char* NewsCopyName = "KELVA1.TXT";
+
+// What the sysop does about a missing data file, by the name it would be created under:
+// the setup program makes both.
+inline constexpr MissingFileHint MissingDataFileHints[] = {
+    {"kelva.cfg", "run kelvarineconfig in this folder first"},
+    {"kelva.txt", "run kelvarineconfig in this folder first (its Edit makes the news file)"},
+};
 
 } // namespace kelva

@@ -27,6 +27,8 @@ constexpr ProgramAbout About = {
     "      --sauce       end each screen file with a SAUCE record (title, author,\n"
     "                    date); the default for synchronet, mystic and ansi\n"
     "      --no-sauce    write no SAUCE record; the default for ra, pcboard and wwiv\n"
+    "  -q, --quiet       no banner and no \"Ready !!\": only errors and warnings (for\n"
+    "                    scripts and cron)\n"
     "  -h, --help        show this help and exit\n"
     "  -V, --version     show the version and exit\n"
     "Of --sauce and --no-sauce the last one given counts.\n"
@@ -51,11 +53,13 @@ const OptionDef Options[] = {
     {"board", 'b', true},
     {"sauce"},
     {"no-sauce"},
+    {"quiet", 'q'},
 };
 
 } // namespace
 
-std::optional<int> ReadGeneratorCommandLine(int argc, char* const argv[], BoardChoice& choice) {
+std::optional<int> ReadGeneratorCommandLine(int argc, char* const argv[], BoardChoice& choice,
+                                            ConsoleMode& console) {
     const CommandLine line = ParseCommandLine(argc, argv, Options);
     if (const auto exitCode = CommandLineExit(About, line, false)) return exitCode;
     for (const GivenOption& given : line.options) {
@@ -65,6 +69,8 @@ std::optional<int> ReadGeneratorCommandLine(int argc, char* const argv[], BoardC
             if (choice.board == nullptr)
                 return RefuseCommandLine(About, "the board is " + BoardNameList() + ", not",
                                          given.value);
+        } else if (name == "quiet") {
+            console = ConsoleMode::Quiet;
         } else {
             choice.sauce = name == "sauce";
         }

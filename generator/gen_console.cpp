@@ -6,8 +6,11 @@
 #include "platform/terminfo/terminfo.h"
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <langinfo.h>
 #include <unistd.h>
 
 namespace kelva {
@@ -21,6 +24,8 @@ struct GenConsoleState {
     bool bold = false;      // 8 colours: bold is on for a bright colour
     bool lineBegun = false; // plain: text stands on the current line
     bool colored = false;   // a colour was set that the finish must undo
+    bool quiet = false;     // nothing is shown
+    bool utf8 = true;       // the locale's characters are UTF-8
     // The terminal's strings, copied while its description is loaded.
     std::string clear, cup, setaf, sgr0, boldOn;
 };
@@ -30,6 +35,7 @@ GenConsoleState Console;
 // Console output is not a file operation: a closed or full standard error must not end
 // the run, so what cannot be written is dropped.
 void Emit(const std::string& bytes) {
+    if (Console.quiet) return;
     (void)WriteAll(Console.fd, bytes.data(), bytes.size(), EndCheckRule::Never);
 }
 
@@ -77,19 +83,23 @@ void KeepConsoleFailuresHarmless() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void GenConsoleInitOn(int fd, const char* termType, bool colorWanted) {
+void GenConsoleInitOn(int fd, const char* termType, bool colorWanted, bool utf8) {
     UnloadTerminfo();
     Console = GenConsoleState{};
     Console.fd = fd;
+    Console.utf8 = utf8;
     if (termType != nullptr) {
         ReadAbilities(termType, colorWanted);
     }
 }
 
-void GenConsoleInit() {
+void GenConsoleInit(ConsoleMode mode) {
     UnloadTerminfo();
     Console = GenConsoleState{};
-    if (::isatty(STDERR_FILENO) == 1) {
+    Console.quiet = mode == ConsoleMode::Quiet;
+    std::setlocale(LC_ALL, "");
+    Console.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!Console.quiet && ::isatty(STDERR_FILENO) == 1) {
         ReadAbilities(nullptr, !NoColorWanted());
     }
 }
@@ -128,7 +138,7 @@ void GenSetColor(int color) {
 
 void GenWrite(std::string_view text) {
     if (text.empty()) return;
-    Emit(Cp437ToUtf8(text));
+    Emit(Console.utf8 ? Cp437ToUtf8(text) : Cp437ToAscii(text));
     Console.lineBegun = true;
 }
 

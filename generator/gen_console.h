@@ -3,8 +3,10 @@
 // terminal's own sequences, and colours the text where the terminal has colours (and
 // NO_COLOR does not ask otherwise); anywhere else (a log, a pipe, a terminal that cannot
 // move its cursor) it writes the same text as plain lines with no escape sequences.
-// Texts are code page 437 and are shown in UTF-8. Console output is not a file
-// operation: what cannot be written is dropped, and nothing here ends the program.
+// Texts are code page 437 and are shown in UTF-8, or in a locale that is not UTF-8 as
+// their plain ASCII stand-ins (lines as -, | and +). A quiet console shows nothing.
+// Console output is not a file operation: what cannot be written is dropped, and nothing
+// here ends the program.
 #pragma once
 
 #include <string_view>
@@ -17,11 +19,18 @@ namespace kelva {
 // or the banner. A screen on a closed pipe then fails as a write (101).
 void KeepConsoleFailuresHarmless();
 
-// Resets the console on standard error, for what its terminal can do.
-void GenConsoleInit();
+enum class ConsoleMode {
+    Shown, // the banner and "Ready !!"
+    Quiet, // nothing: errors and warnings go to standard error on their own
+};
+
+// Resets the console on standard error, for what its terminal can do and the locale's
+// character set.
+void GenConsoleInit(ConsoleMode mode = ConsoleMode::Shown);
 // The same on a descriptor of the caller's choice (for tests): `termType` null means
-// plain lines, otherwise the terminal of that type; `colourWanted` false: no colours.
-void GenConsoleInitOn(int fd, const char* termType, bool colorWanted);
+// plain lines, otherwise the terminal of that type; `colourWanted` false: no colours;
+// `utf8` false: ASCII stand-ins.
+void GenConsoleInitOn(int fd, const char* termType, bool colorWanted, bool utf8 = true);
 
 // Clears the screen and homes the cursor (plain: nothing to clear).
 void GenClearScreen();

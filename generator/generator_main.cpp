@@ -52,8 +52,8 @@ void WriteBanner() {
 
 } // namespace
 
-int GeneratorMain(const BoardChoice& choice) {
-    GenConsoleInit();
+int GeneratorMain(const BoardChoice& choice, ConsoleMode console) {
+    GenConsoleInit(console);
     // A run error leaves the terminal in its normal colours.
     SetRunErrorHook(GenConsoleFinish);
     WriteBanner();

@@ -6,6 +6,7 @@
 // console drops what it cannot write.
 #pragma once
 
+#include "generator/gen_console.h"
 #include "generator/settings.h"
 
 #include <string_view>
@@ -17,6 +18,6 @@ constexpr std::string_view ConsoleNotice = "(c) 2026 by the Kelvarine team";
 static_assert(ConsoleNotice.size() == 30);
 
 // The whole program: the exit code of a complete run (0).
-int GeneratorMain(const BoardChoice& choice = {});
+int GeneratorMain(const BoardChoice& choice = {}, ConsoleMode console = ConsoleMode::Shown);
 
 } // namespace kelva

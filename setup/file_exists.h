@@ -5,8 +5,9 @@
 
 namespace kelva {
 
-// True when the name is not empty and the file can be opened for reading. The test open
-// is closed at once; its failure is the answer false and never ends the program.
+// True when the name is not empty and the file can be opened for reading, or is a
+// regular file that may not be read (so that it is never overwritten with a default). The test open
+// is closed at once; its failure never ends the program.
 bool FileExists(const std::string& name);
 
 } // namespace kelva

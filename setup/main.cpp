@@ -1,6 +1,7 @@
 // kelvarineconfig: the setup program, in which the sysop edits the configuration and the
 // news pages.
 #include "platform/base/command_line.h"
+#include "platform/base/run_error.h"
 #include "platform/pc/pc.h"
 #include "setup/main_menu.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     if (const auto exitCode = kelva::HandleBareCommandLine(About, argc, argv)) {
         return *exitCode;
     }
+    kelva::SetProgramName(About.name);
     kelva::StartSession();
     kelva::MainMenu();
 }

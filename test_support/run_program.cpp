@@ -1,8 +1,10 @@
 #include "test_support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -93,6 +95,10 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
                 ::putenv(const_cast<char*>(setting.c_str()));
         }
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        if (options.user && (::setgroups(0, nullptr) != 0 ||
+                             ::setresgid(*options.user, *options.user, *options.user) != 0 ||
+                             ::setresuid(*options.user, *options.user, *options.user) != 0))
+            ::_exit(125);
         ::execvp(program.c_str(), argv.data()); // a bare name is looked up in PATH
         ::_exit(127);
     }
@@ -125,6 +131,24 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::filesyste
     run.standardError = ReadBack(err);
     if (in != nullptr) std::fclose(in);
     return run;
+}
+
+unsigned UserWithoutPrivilege() {
+    return ::geteuid() == 0 ? StrangerId : ::geteuid();
+}
+
+void RunWithoutPrivilege(RunOptions& options) {
+    if (::geteuid() == 0) options.user = StrangerId;
+}
+
+std::string AccountName(unsigned uid) {
+    if (const passwd* account = ::getpwuid(uid)) return account->pw_name;
+    return "uid " + std::to_string(uid);
+}
+
+std::string GroupName(unsigned gid) {
+    if (const group* g = ::getgrgid(gid)) return g->gr_name;
+    return std::to_string(gid);
 }
 
 } // namespace kelva::testing

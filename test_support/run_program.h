@@ -37,7 +37,21 @@ struct RunOptions {
     bool keepOutput = true;
     // Bytes on the standard input (a file) instead of what `console` gives it.
     std::optional<std::string> input;
+    // The program runs as this uid and gid, with no other groups (root's tests use it to
+    // meet a file that the program may not read, which root reads).
+    std::optional<unsigned> user;
 };
+
+// A uid and gid that no account uses: the user a root's test runs a program as.
+constexpr unsigned StrangerId = 4242;
+// Who a program that meets a file it may not read runs as: the stranger under root, else
+// the test's own user.
+unsigned UserWithoutPrivilege();
+// The options for a run as that user: nothing to change unless the test runs as root.
+void RunWithoutPrivilege(RunOptions& options);
+// An account's name, or "uid N" where it has none; a group's name, or its number.
+std::string AccountName(unsigned uid);
+std::string GroupName(unsigned gid);
 
 struct ProgramRun {
     int exitCode = -1; // -1 when it did not exit (a signal) or could not start

@@ -11,6 +11,7 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/text_console.h"
 #include "platform/pc/video_grid.h"
+#include "platform/terminal/session.h"
 #include "viewer/ansi_screen.h"
 #include "viewer/board_codes.h"
 
@@ -53,11 +54,17 @@ Key TakeKey() {
     EndProgram(0);
 }
 
+// What a wait asks for, under the screen where the terminal has room.
+constexpr const char* EnterHint = "Return: next page";
+constexpr const char* EndHint = "end of file: any key closes";
+
 void WaitForEnter(const AnsiScreen& screen) {
+    SetTerminalHint(EnterHint);
     Show(screen);
     for (;;) {
         switch (TakeKey()) {
         case Key::Enter:
+            SetTerminalHint("");
             return;
         case Key::End:
             Finish();
@@ -118,6 +125,8 @@ struct Pace {
 } // namespace
 
 void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
+    // A viewer leaves the shell's screen as it found it.
+    SetScreenAtEnd(ScreenAtEnd::ShellScreen);
     StartSession();
     BiosSetCursorShape(6, 7);
 
@@ -170,6 +179,7 @@ void PlayOnTerminal(DosFile& in, const ViewOptions& options) {
     FinishBoard(reader, *screen);
 
     // The end of the file: the last screen stays until a key.
+    SetTerminalHint(EndHint);
     Show(*screen);
     TakeKey();
     Finish();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "data_files/config_file.h"
 #include "data_files/data_file_names.h"
@@ -37,24 +38,24 @@ constexpr ProgramAbout About = {
     "line 2.\n"
     "\n"
     "Options:\n"
-    "  --plain        with no FILE: the plain screen file of kelva.cfg (line 3)\n"
-    "  --fast         do not wait the board's one-second waits\n"
-    "  --speed BPS    play at a caller's line speed in bits per second (2400, 14400)\n"
-    "  -b, --board NAME\n"
-    "                 read the file as that board shows it: its codes for the page\n"
-    "                 events and its colour codes; ra (the default), synchronet,\n"
-    "                 mystic, pcboard, wwiv or ansi\n"
-    "  --info         print the file's SAUCE record (title, author, ...) and exit\n"
-    "  --text         print each picture as 25 lines of UTF-8 text instead of playing;\n"
-    "                 pictures are parted by a line holding a form feed\n"
-    "  --png DIR      write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
-    "                 if missing; STEM is FILE's name without its extension)\n"
-    "  --html FILE    write the pictures as one web page to FILE (- for the standard\n"
-    "                 output): text in colour, the 8 x 16 cells in the PC font\n"
-    "  --font TTF     with --html: embed the font file TTF in the page (without it the\n"
-    "                 page names the installed font Px IBM VGA8)\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "      --plain      with no FILE: the plain screen file of kelva.cfg (line 3)\n"
+    "  -f, --fast       do not wait the board's one-second waits\n"
+    "  -s, --speed BPS  play at a caller's line speed in bits per second (2400, 14400)\n"
+    "  -b, --board NAME read the file as that board shows it: its codes for the page\n"
+    "                   events and its colour codes; ra (the default), synchronet,\n"
+    "                   mystic, pcboard, wwiv or ansi\n"
+    "      --info       print the file's SAUCE record (title, author, ...) and exit\n"
+    "  -t, --text       print each picture as 25 lines of UTF-8 text instead of playing\n"
+    "                   (also when the standard output is no terminal); pictures are\n"
+    "                   parted by a line holding a form feed\n"
+    "      --png DIR    write each picture to DIR as STEM-01.png, STEM-02.png, ... (made\n"
+    "                   if missing; STEM is FILE's name without its extension)\n"
+    "      --html FILE  write the pictures as one web page to FILE (- for the standard\n"
+    "                   output): text in colour, the 8 x 16 cells in the PC font\n"
+    "      --font TTF   with --html: embed the font file TTF in the page (without it\n"
+    "                   the page names the installed font Px IBM VGA8)\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
     "\n"
     "A FILE of - is the standard input, for --text, --png, --html and --info (its pictures\n"
     "are named screen-01.png, ...). A picture is taken where the screen is about to be\n"
@@ -63,11 +64,12 @@ constexpr ProgramAbout About = {
     "26: a SAUCE record after it is not shown.\n"
     "\n"
     "Keys while playing: Enter goes on where the board waits for Return, any key cuts a\n"
-    "one-second wait short, Esc or q ends at any moment; at the end a key ends.\n"
+    "one-second wait short, Esc or q ends at any moment; at the end a key ends. The\n"
+    "shell's screen comes back as it was.\n"
     "\n"
     "Exit status:\n"
     "  0    the file was shown, its pictures made, or its SAUCE record printed\n"
-    "  1    a bad command line, no terminal to play on, an empty screen path in\n"
+    "  1    a bad command line, a terminal it cannot play on, an empty screen path in\n"
     "       kelva.cfg (the screens went to the standard output), or a --font file that\n"
     "       is no font\n"
     "  2    file not found (kelva.cfg or the screen file)\n"
@@ -97,7 +99,7 @@ bool ParseSpeed(const std::string& text, long& speed) {
 }
 
 const OptionDef Options[] = {
-    {"plain"},         {"text"},          {"png", 0, true},     {"fast"}, {"speed", 0, true},
+    {"plain"},         {"text", 't'},     {"png", 0, true},     {"fast", 'f'}, {"speed", 's', true},
     {"html", 0, true}, {"font", 0, true}, {"board", 'b', true}, {"info"},
 };
 
@@ -120,7 +122,8 @@ std::string PictureName(const std::string& folder, const std::string& stem, int 
 void MakeFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return;
     // A folder on the way is missing: DOS's "path not found".
-    RunError(errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "mkdir " + folder);
+    RunError(errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "mkdir " + folder,
+             FileFault{folder, errno});
 }
 
 struct PictureRun {
@@ -281,10 +284,16 @@ ParsedCommandLine ParseViewCommandLine(int argc, char** argv) {
 }
 
 int ViewMain(int argc, char** argv) {
+    SetProgramName(Program);
+    SetMissingFileHints(MissingDataFileHints);
     const ParsedCommandLine parsed = ParseViewCommandLine(argc, argv);
     if (const auto exitCode = CommandLineExit(About, parsed.line, true)) return *exitCode;
     if (!parsed.fault.empty()) return RefuseCommandLine(About, parsed.fault, parsed.culprit);
-    const ViewOptions& options = parsed.options;
+    ViewOptions options = parsed.options;
+    // Without a terminal to play on, a Unix tool prints: the pictures as text.
+    const bool otherOutput =
+        !options.pngFolder.empty() || !options.htmlFile.empty() || options.info;
+    if (!options.text && !otherOutput && ::isatty(STDOUT_FILENO) != 1) options.text = true;
     std::string path;
     if (const int refused = FindScreenPath(options, path)) return refused;
 

@@ -51,6 +51,15 @@ struct Alias {
 };
 constexpr std::array<Alias, 2> Cp437Aliases = {{{U'\u03B2', 0xE1}, {U'\u03BC', 0xE6}}};
 
+// ASCII stand-ins for the glyphs of 01h-1Fh, 7Fh-AFh, B0h-DFh (lines as - | +, shades and
+// blocks as #) and E0h-FFh.
+constexpr char PlainOfSymbols[] = "oo****.ooomfdd*><|!PS-|^v><L-^v";
+constexpr char PlainOfUpper[] = "^CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>";
+constexpr char PlainOfBox[] = "###|++++++|+++++++++-++++++++-+++++++++++++#####";
+constexpr char PlainOfGreek[] = "aBGpSsutFTOd8fen=+><()/=o..vn2# ";
+static_assert(sizeof PlainOfSymbols == 0x1F + 1 && sizeof PlainOfUpper == 0x31 + 1);
+static_assert(sizeof PlainOfBox == 0x30 + 1 && sizeof PlainOfGreek == 0x20 + 1);
+
 void AppendUtf8(std::string& out, char32_t ch) {
     if (ch < 0x80) {
         out += static_cast<char>(ch);
@@ -98,6 +107,23 @@ int UnicodeToCp437(char32_t ch) {
         }
     }
     return -1;
+}
+
+char Cp437PlainStandIn(std::uint8_t byte) {
+    if (byte == 0) return ' ';
+    if (byte < 0x20) return PlainOfSymbols[byte - 1];
+    if (byte < 0x7F) return static_cast<char>(byte);
+    if (byte < 0xB0) return PlainOfUpper[byte - 0x7F];
+    if (byte < 0xE0) return PlainOfBox[byte - 0xB0];
+    return PlainOfGreek[byte - 0xE0];
+}
+
+std::string Cp437ToAscii(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes)
+        out += Cp437PlainStandIn(static_cast<std::uint8_t>(c));
+    return out;
 }
 
 } // namespace kelva

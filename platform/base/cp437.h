@@ -13,6 +13,11 @@ namespace kelva {
 char32_t Cp437ToUnicode(std::uint8_t byte);
 // Each byte as its glyph, encoded in UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
+// The plain ASCII stand-in of a byte, for a terminal or log that cannot show its glyph:
+// lines as -, | and +, shades and blocks as #, letters without their accents.
+char Cp437PlainStandIn(std::uint8_t byte);
+// Each byte as its stand-in.
+std::string Cp437ToAscii(std::string_view bytes);
 // The code page 437 byte of a Unicode character, or -1 when it has none. Printable ASCII
 // maps to itself.
 int UnicodeToCp437(char32_t ch);

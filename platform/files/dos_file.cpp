@@ -28,7 +28,7 @@ bool IsDirectory(const std::string& path) {
 void RequireRegular(DosFile& file, const char* verb) {
     struct stat st;
     if (::fstat(file.fd, &st) != 0) FailFile(file, DosErrorForOpen(errno), verb);
-    if (!S_ISREG(st.st_mode)) FailFile(file, ErrAccessDenied, verb);
+    if (!S_ISREG(st.st_mode)) FailFile(file, ErrAccessDenied, verb, NotRegularReason(st));
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
 }
@@ -108,12 +108,26 @@ int DosErrorForOpenOf(const std::string& path, int err) {
     return DosErrorForOpen(err);
 }
 
+int NotRegularReason(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
+}
+
 void FailFile(const DosFile& file, int code, const char* verb) {
+    FailFile(file, code, verb, errno);
+}
+
+void FailFile(const DosFile& file, int code, const char* verb, int err) {
     std::string what = file.name;
-    if (file.standardStream)
+    FileFault fault{file.path, err};
+    if (file.standardStream) {
         what = file.mode == FileMode::Reading ? "standard input" : "standard output";
+        fault.file = what;
+    }
+    // A fixed name with no match: named as it would be created.
+    if (code == ErrFileNotFound) fault.err = ENOENT;
+    if (fault.file.empty()) fault.file = HostPathForWriting(file.name, NameLookup::CaseBlind);
     if (FailureCleanup != nullptr) FailureCleanup();
-    RunError(code, std::string(verb) + " " + what);
+    RunError(code, std::string(verb) + " " + what, fault);
 }
 
 void SetFailureCleanup(void (*cleanup)()) {
@@ -133,7 +147,7 @@ void OpenRead(DosFile& file, const std::string& name, NameLookup lookup) {
     }
     struct stat st;
     if (::fstat(file.fd, &st) != 0) FailFile(file, DosErrorForOpen(errno), "open");
-    if (S_ISDIR(st.st_mode)) FailFile(file, ErrAccessDenied, "open");
+    if (S_ISDIR(st.st_mode)) FailFile(file, ErrAccessDenied, "open", EISDIR);
 }
 
 void OpenCreate(DosFile& file, const std::string& name, NameLookup lookup) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kelva {
 
@@ -22,7 +23,7 @@ struct DosFile {
     FileMode mode = FileMode::Closed;
     bool standardStream = false;
     std::string name; // as the program spells it; named in the run-error message
-    std::string path; // the host file that is open
+    std::string path; // the host file that is open (a temporary one's target); failures name it
     // Left uninitialised, and kept by CloseFile for the record's next open: the generator
     // opens its two screen files once per page.
     std::unique_ptr<char[]> buffer;
@@ -86,8 +87,12 @@ void ReadFromStart(DosFile& file, const std::string& name, const std::string& pa
 // The DOS number for a failed open of `path`: DOS tells a missing file (2) from a
 // missing folder on its way (3), errno does not.
 int DosErrorForOpenOf(const std::string& path, int err);
-// Ends the program for a failed operation on `file`: "Runtime error N at VERB NAME."
+// Ends the program for a failed operation on `file`: "Runtime error N at VERB NAME.",
+// then the system's reason for its host file: errno as the failed call left it, or `err`.
 [[noreturn]] void FailFile(const DosFile& file, int code, const char* verb);
+[[noreturn]] void FailFile(const DosFile& file, int code, const char* verb, int err);
+// The reason for refusing what is no regular file: EISDIR for a folder.
+int NotRegularReason(const struct stat& st);
 // Runs before any failure of the file layer ends the program (the safe-replace rule
 // takes its half-written temporary files with it here).
 void SetFailureCleanup(void (*cleanup)());

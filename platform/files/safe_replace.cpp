@@ -29,9 +29,16 @@ constexpr std::size_t TempRandomLength = 6;
 // Rewrites under way whose temporary files a failure must take with it.
 std::vector<ReplacementState*> LiveReplacements;
 
-[[noreturn]] void FailName(const std::string& name, int code, const char* verb) {
+// Ends the program for a failed step of the rewrite of `name`, whose host file is `file`:
+// errno as the failed call left it, or `err`.
+[[noreturn]] void FailName(const std::string& name, const std::string& file, int code,
+                           const char* verb, int err) {
     AbandonReplacements();
-    RunError(code, std::string(verb) + " " + name);
+    RunError(code, std::string(verb) + " " + name, FileFault{file, err});
+}
+
+[[noreturn]] void FailName(const ReplacementState& r, int code, const char* verb) {
+    FailName(r.name, r.target, code, verb, errno);
 }
 
 unsigned CurrentCreationMode() {
@@ -117,7 +124,7 @@ bool MakeTemporary(ReplacementState& r) {
         const int fd = MkostempNoEintr(temp.data(), O_CLOEXEC);
         if (fd < 0) {
             if (errno == EACCES || errno == EPERM || errno == EROFS) return false;
-            FailName(r.name, DosErrorForOpenOf(temp, errno), "create");
+            FailName(r, DosErrorForOpenOf(temp, errno), "create");
         }
         FlockNoEintr(fd, LOCK_EX);
         struct stat mine;
@@ -154,7 +161,7 @@ bool SettleLink(ReplacementState& r, LinkRule links, struct stat& st, bool& exis
     // Replace what the link points at, as writing through it would; the link stays.
     char* real = ::realpath(r.target.c_str(), nullptr);
     if (real == nullptr) {
-        if (errno != ENOENT) FailName(r.name, DosErrorForOpenOf(r.target, errno), "create");
+        if (errno != ENOENT) FailName(r, DosErrorForOpenOf(r.target, errno), "create");
         return false;
     }
     r.target = real;
@@ -165,17 +172,18 @@ bool SettleLink(ReplacementState& r, LinkRule links, struct stat& st, bool& exis
 
 // Whether an existing target may be renamed over; false when it is written in place.
 bool ExistingTakesARename(ReplacementState& r, NameLookup lookup, const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) FailName(r.name, ErrAccessDenied, "create");
+    if (S_ISDIR(st.st_mode)) FailName(r.name, r.target, ErrAccessDenied, "create", EISDIR);
     if (!S_ISREG(st.st_mode)) {
         // A data file must be a regular file; a screen path to a device or FIFO is written
         // in place, as a truncating write would.
-        if (lookup == NameLookup::DataFile) FailName(r.name, ErrAccessDenied, "create");
+        if (lookup == NameLookup::DataFile)
+            FailName(r.name, r.target, ErrAccessDenied, "create", NotARegularFile);
         return false;
     }
     // The same refusal a truncating open would give, without touching the file.
     const int probe =
         OpenNoEintr(r.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (probe < 0) FailName(r.name, DosErrorForOpenOf(r.target, errno), "create");
+    if (probe < 0) FailName(r, DosErrorForOpenOf(r.target, errno), "create");
     CloseNoEintr(probe);
     r.mode = st.st_mode & 07777;
     return true;
@@ -203,14 +211,14 @@ void PlanRename(ReplacementState& r, LinkRule links, bool exists, const struct s
         struct stat now;
         if (links == LinkRule::Replace && ::lstat(r.target.c_str(), &now) == 0 &&
             S_ISLNK(now.st_mode))
-            FailName(r.name, ErrAccessDenied, "create");
+            FailName(r, ErrAccessDenied, "create");
         return;
     }
     if (exists && !splitLinks && !KeepOwner(r, st)) DropTemporary(r);
 }
 
 void OpenTemporaryPart(DosFile& file, const ReplacementState& r, const char* verb) {
-    file.path = r.temp;
+    file.path = r.target; // a failure names the file the temporary one stands for
     file.fd = OpenNoEintr(r.temp.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (file.fd < 0) FailFile(file, DosErrorForOpenOf(r.temp, errno), verb);
     struct stat mine;
@@ -239,8 +247,8 @@ void OpenInPlacePart(DosFile& file, const ReplacementState& r, bool first) {
 void Sync(ReplacementState& r) {
     if (r.temp.empty() || r.synced) return;
     // Synced first, so that a crash leaves either the old contents or the new ones.
-    if (FsyncNoEintr(r.lockFd) != 0) FailName(r.name, DosErrorForWrite(errno), "write");
-    if (::fchmod(r.lockFd, r.mode) != 0) FailName(r.name, DosErrorForWrite(errno), "close");
+    if (FsyncNoEintr(r.lockFd) != 0) FailName(r, DosErrorForWrite(errno), "write");
+    if (::fchmod(r.lockFd, r.mode) != 0) FailName(r, DosErrorForWrite(errno), "close");
     r.synced = true;
 }
 
@@ -251,11 +259,11 @@ void CopyIntoTarget(const ReplacementState& r) {
     StartFile(out, r.name, FileMode::Writing);
     out.path = r.target;
     out.fd = OpenNoEintr(r.target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    if (out.fd < 0) FailName(r.name, DosErrorForOpenOf(r.target, errno), "close");
+    if (out.fd < 0) FailName(r, DosErrorForOpenOf(r.target, errno), "close");
     std::vector<char> chunk(out.capacity);
     for (off_t at = 0;;) {
         const ssize_t n = PreadNoEintr(r.lockFd, chunk.data(), chunk.size(), at);
-        if (n < 0) FailName(r.name, ErrReadFault, "close");
+        if (n < 0) FailName(r, ErrReadFault, "close");
         if (n == 0) break;
         WriteBytes(out, std::string_view(chunk.data(), static_cast<std::size_t>(n)));
         at += n;
@@ -268,8 +276,9 @@ void SyncFolder(const std::string& folder, const std::string& name) {
     const int fd = OpenNoEintr(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     const bool synced = FsyncNoEintr(fd) == 0 || errno == EINVAL;
+    const int err = errno;
     CloseNoEintr(fd);
-    if (!synced) FailName(name, ErrWriteFault, "close");
+    if (!synced) FailName(name, folder, ErrWriteFault, "close", err);
 }
 
 // Renames the synced temporary file over the target; its lock stays with the record.
@@ -280,7 +289,7 @@ void PutInPlace(ReplacementState& r) {
         // Refused after all (a sticky folder, another file system): in place, as the rule
         // says for a folder that takes no new file.
         if (errno != EPERM && errno != EACCES && errno != EXDEV && errno != EBUSY)
-            FailName(r.name, DosErrorForWrite(errno), "close");
+            FailName(r, DosErrorForWrite(errno), "close");
         CopyIntoTarget(r);
         DropTemporary(r);
         return;

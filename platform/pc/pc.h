@@ -15,7 +15,8 @@ namespace kelva {
 void StartSession();
 
 // Restores the terminal and ends the program with the exit code. The terminal keeps
-// the last screen's text, as a DOS program leaves its screen behind.
+// the last screen's text, as a DOS program leaves its screen behind (a back end may let
+// the program choose otherwise).
 [[noreturn]] void EndProgram(int code);
 
 // INT 10h function 0Fh: the current video mode (3 colour text, 7 monochrome text).

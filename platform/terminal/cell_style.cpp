@@ -17,46 +17,6 @@ static_assert(COLOR_BLACK == AnsiColorOfPc(Black) && COLOR_BLUE == AnsiColorOfPc
 // single), and blocks.
 constexpr char AcsOfBox[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl00000";
 
-// ASCII stand-ins for the glyphs of 01h-1Fh, 7Fh-AFh and E0h-FFh.
-constexpr char PlainOfSymbols[] = "oo****.ooomfdd*><|!PS-|^v><L-^v";
-constexpr char PlainOfUpper[] = "^CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>";
-constexpr char PlainOfGreek[] = "aBGpSsutFTOd8fen=+><()/=o..vn2# ";
-static_assert(sizeof AcsOfBox == 0x30 + 1 && sizeof PlainOfSymbols == 0x1F + 1);
-static_assert(sizeof PlainOfUpper == 0x31 + 1 && sizeof PlainOfGreek == 0x20 + 1);
-
-char PlainOfAcs(char acs) {
-    switch (acs) {
-    case 'x':
-        return '|';
-    case 'q':
-        return '-';
-    case 'a':
-    case '0':
-        return '#';
-    default:
-        return '+';
-    }
-}
-
-char PlainOf(std::uint8_t byte) {
-    if (byte == 0) {
-        return ' ';
-    }
-    if (byte < 0x20) {
-        return PlainOfSymbols[byte - 1];
-    }
-    if (byte < 0x7F) {
-        return static_cast<char>(byte);
-    }
-    if (byte < 0xB0) {
-        return PlainOfUpper[byte - 0x7F];
-    }
-    if (byte < 0xE0) {
-        return PlainOfAcs(AcsOfBox[byte - 0xB0]);
-    }
-    return PlainOfGreek[byte - 0xE0];
-}
-
 } // namespace
 
 ColorScheme ChooseColorScheme(bool hasColors, int colors, int colorPairs) {
@@ -160,7 +120,7 @@ CellStyle StyleOfAttr(ColorScheme scheme, std::uint8_t attr) {
 
 Glyph GlyphOf(std::uint8_t byte, bool (*shows)(wchar_t)) {
     Glyph glyph;
-    glyph.plain = PlainOf(byte);
+    glyph.plain = Cp437PlainStandIn(byte);
     const auto ch = static_cast<wchar_t>(Cp437ToUnicode(byte));
     if (shows(ch)) {
         glyph.ch = ch;

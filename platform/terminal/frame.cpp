@@ -15,12 +15,23 @@ FrameLayout LayoutFor(int lines, int cols) {
         layout.noticeLine = lines > ScreenRows ? ScreenRows : lines - 1;
         layout.rows = std::min(layout.rows, std::max(layout.noticeLine, 0));
     }
+    const int below = std::max(layout.rows, layout.noticeLine + 1);
+    if (below >= ScreenRows && below < lines) layout.hintLine = below;
     return layout;
 }
 
 std::string SizeNotice(int lines, int cols) {
-    return "The terminal is " + std::to_string(cols) + " x " + std::to_string(lines) +
-           ": this screen wants 80 x 25";
+    const std::string size = std::to_string(cols) + " x " + std::to_string(lines);
+    const std::string forms[] = {
+        "The terminal is " + size + ": this screen wants 80 x 25",
+        "Terminal " + size + ", too small for 80 x 25",
+        size + ": too small for 80 x 25",
+        "too small for 80 x 25",
+        "need 80 x 25",
+    };
+    for (const std::string& form : forms)
+        if (static_cast<int>(form.size()) <= cols) return form;
+    return std::string("80x25").substr(0, static_cast<std::size_t>(std::max(cols, 0)));
 }
 
 std::vector<int> ChangedCells(const std::uint8_t* shown, const std::uint8_t* grid,

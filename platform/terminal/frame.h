@@ -13,11 +13,14 @@ struct FrameLayout {
     int rows = 0;        // grid rows shown, from row 1
     int columns = 0;     // grid columns shown, from column 1
     int noticeLine = -1; // terminal line (0-based) of the size notice, -1 for none
+    int hintLine = -1;   // terminal line (0-based) free for a hint below the grid, or -1
 };
 // A terminal of `lines` x `cols` shows the grid at its top left; one smaller than the
-// grid gives up a line for the notice that says so.
+// grid gives up a line for the notice that says so. The first line below the grid and
+// the notice, where the terminal has one, takes a hint.
 FrameLayout LayoutFor(int lines, int cols);
-// The notice's text.
+// The notice's text, in the longest form that fits in `cols` columns (cut only where
+// not even "80x25" fits).
 std::string SizeNotice(int lines, int cols);
 
 // Cell numbers (0-1999, row after row) whose character or attribute differ between

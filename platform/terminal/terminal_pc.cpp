@@ -32,6 +32,7 @@ struct KeyQueue {
 struct SessionState {
     bool started = false;
     bool breakCheck = false; // the terminal starts raw: Ctrl+C is a key
+    ScreenAtEnd atEnd = ScreenAtEnd::LastFrame;
     KeyQueue keys;
 };
 SessionState Session;
@@ -82,13 +83,17 @@ void TakePendingSignal() {
     }
 }
 
-// The last frame stays on the terminal as the PC leaves its screen behind.
+// The last frame stays on the terminal as the PC leaves its screen behind, unless the
+// session gives the shell's screen back.
 void LeaveTerminal() {
     if (!TerminalOpen()) {
         return;
     }
-    PresentFrame();
-    CloseTerminal(true);
+    const bool leaveScreen = Session.atEnd == ScreenAtEnd::LastFrame;
+    if (leaveScreen) {
+        PresentFrame();
+    }
+    CloseTerminal(leaveScreen);
 }
 
 void RestoreAtExit() {
@@ -159,6 +164,10 @@ bool StartSessionOn(std::FILE* in, std::FILE* out, TerminalFault* fault) {
     SetEndCheck(TakeEndSignal);
     ConsoleInit();
     return true;
+}
+
+void SetScreenAtEnd(ScreenAtEnd atEnd) {
+    Session.atEnd = atEnd;
 }
 
 void StartSession() {

@@ -42,6 +42,9 @@ struct TerminalState {
     bool cursorStyleSent = false;
     // A cursor style for the terminal once ncurses has sent the frame.
     std::string pendingStyle;
+    // The dim line below the grid, and whether the terminal still shows an older one.
+    std::string hint;
+    bool hintChanged = false;
     bool gone = false;
     // Keys are decoded from the terminal's bytes here, UTF-8 unless the locale says other.
     KeyDecoder decoder;
@@ -144,6 +147,18 @@ void DrawNotice(const FrameLayout& layout) {
     wattrset(stdscr, A_NORMAL);
 }
 
+void DrawHint(const FrameLayout& layout) {
+    Terminal.hintChanged = false;
+    if (layout.hintLine < 0) {
+        return;
+    }
+    wmove(stdscr, layout.hintLine, 0);
+    wclrtoeol(stdscr);
+    wattrset(stdscr, A_DIM);
+    waddnstr(stdscr, Terminal.hint.c_str(), COLS);
+    wattrset(stdscr, A_NORMAL);
+}
+
 // Draws the cells that changed; gives whether anything was drawn.
 bool DrawGrid(const FrameLayout& layout) {
     bool drawn = false;
@@ -159,11 +174,16 @@ bool DrawGrid(const FrameLayout& layout) {
         if (layout.noticeLine >= 0) {
             DrawNotice(layout);
         }
+        DrawHint(layout);
         Terminal.redrawAll = false;
         drawn = true;
     } else {
         for (const int cell : ChangedCells(Terminal.shown, VideoGrid, layout)) {
             DrawCell(cell);
+            drawn = true;
+        }
+        if (Terminal.hintChanged) {
+            DrawHint(layout);
             drawn = true;
         }
     }
@@ -385,6 +405,13 @@ void PresentFrame() {
 
 void RedrawEverything() {
     Terminal.redrawAll = true;
+}
+
+void SetTerminalHint(const std::string& text) {
+    if (text != Terminal.hint) {
+        Terminal.hint = text;
+        Terminal.hintChanged = true;
+    }
 }
 
 void SetTerminalCursorShape(std::uint8_t start, std::uint8_t end) {

@@ -35,6 +35,10 @@ void PresentFrame();
 // The next frame draws every cell anew.
 void RedrawEverything();
 
+// One dim line below the 80 x 25 screen, from the next frame on, where the terminal has a
+// row to spare (a smaller one shows no hint); empty: none.
+void SetTerminalHint(const std::string& text);
+
 // BIOS cursor shape, shown from the next frame on.
 void SetTerminalCursorShape(std::uint8_t start, std::uint8_t end);
 

@@ -92,7 +92,8 @@ TEST_F(ConfigFileTest, TheDefaultFileBecomesTenLinesAndReservedLinesSurvive) {
 
 TEST_F(ConfigFileTest, AMissingFileEndsTheRunWithError2) {
     EXPECT_EXIT(LoadConfig(), ::testing::ExitedWithCode(2),
-                "^Runtime error 2 at open Kelva\\.cfg\\.\n$");
+                "^Runtime error 2 at open Kelva\\.cfg\\.\n"
+                "[^:]+: kelva\\.cfg: No such file or directory\n$");
 }
 
 } // namespace

@@ -276,14 +276,16 @@ TEST_F(NewsFileTest, AFifoNamedLikeTheCopyIsRefusedAtOnceAndTheNewsFileKept) {
             ::alarm(2); // ends a save that would wait on the FIFO
             ReplaceNewsPage(1, NewPage());
         },
-        ::testing::ExitedWithCode(5), "^Runtime error 5 at create KELVA1\\.TXT\\.\n$");
+        ::testing::ExitedWithCode(5),
+        "^Runtime error 5 at create KELVA1\\.TXT\\.\n[^:]+: KELVA1\\.TXT: not a regular file\n$");
     EXPECT_EQ(ReadWholeFile("Kelva.txt"), old);
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"KELVA1.TXT", "Kelva.txt"}));
 }
 
 TEST_F(NewsFileTest, AMissingNewsFileEndsTheSaveWithError2) {
     EXPECT_EXIT(ReplaceNewsPage(1, NewPage()), ::testing::ExitedWithCode(2),
-                "^Runtime error 2 at open KELVA\\.TXT\\.\n$");
+                "^Runtime error 2 at open KELVA\\.TXT\\.\n"
+                "[^:]+: kelva\\.txt: No such file or directory\n$");
 }
 
 } // namespace

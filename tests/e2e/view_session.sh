@@ -3,7 +3,10 @@
 # until Enter, a one-second wait (byte 23) passes by itself or at a key, at the end it
 # waits for a key, Esc and q end it at any moment, --fast skips the waits, --speed plays
 # at a line speed, a FIFO that has gone quiet shows what came and ends at once on q, Esc
-# and Ctrl+C; and each time the terminal is left as the shell had it.
+# and Ctrl+C; and each time the terminal is left as the shell had it, its screen
+# included. A terminal taller than 25 rows shows a dim hint under the screen at a byte 1
+# and at the end; one of 40 x 10 shows a size notice that fits it. On a pipe the viewer
+# prints its pictures as text.
 #
 # Usage: bash view_session.sh BIN_DIR SOURCE_DIR
 set -euo pipefail
@@ -118,5 +121,54 @@ send Enter
 wait_for 'Nightly maintenance'
 send Escape
 expect_ended_well "the example"
+
+# The shell's screen comes back as it was: the same text before and after a play, the
+# cursor where it stood (the shell waits in a read on either side of the viewer).
+start_in_shell "printf 'shell line 1\\nshell line 2\\n'; read -rs; '$view' two.ans; read -rs"
+wait_for 'shell line 2'
+shell_screen=$(screen)
+shell_cursor=$(tm display-message -p -t kelva '#{cursor_x},#{cursor_y}')
+send Enter
+wait_for 'PAGE ONE'
+send Enter
+wait_for 'AFTER THE WAIT' 10
+send x
+wait_for '!AFTER THE WAIT'
+[[ $(screen) == "$shell_screen" ]] || fail "after a play the shell's screen is not as it was"
+[[ $(tm display-message -p -t kelva '#{cursor_x},#{cursor_y}') == "$shell_cursor" ]] ||
+  fail "after a play the cursor is not where the shell left it"
+send Enter
+expect_ended_well "the shell's screen"
+
+# On a terminal of 100 x 30 a dim hint under the screen says what the viewer waits for.
+tm resize-window -t kelva -x 100 -y 30
+hint_row() { tm capture-pane -p -e -t kelva | sed -n 26p; }
+start_in_shell "'$view' two.ans"
+wait_for 'Return: next page'
+[[ $(screen | sed -n 26p) == 'Return: next page' ]] || fail "byte 1: no hint on row 26: $(hint_row)"
+hint_row | grep -qF $'\e[2m' || fail "byte 1: the hint is not dim: $(hint_row | cat -v)"
+send Enter
+wait_for 'end of file: any key closes' 10
+screen | grep -qF 'Return: next page' && fail "the end: the hint of the byte 1 stayed"
+[[ $(screen | sed -n 26p) == 'end of file: any key closes' ]] || fail "the end: no hint on row 26"
+send x
+expect_ended_well "the hints"
+
+# On a terminal of 40 x 10 the notice fits on its last row, whole.
+tm resize-window -t kelva -x 40 -y 10
+start_in_shell "'$view' two.ans"
+wait_for 'too small for 80 x 25'
+[[ $(screen | sed -n 10p) == 'Terminal 40 x 10, too small for 80 x 25' ]] ||
+  fail "40 x 10: the notice is not whole on the last row: '$(screen | sed -n 10p)'"
+send q
+expect_ended_well "a terminal of 40 x 10"
+tm resize-window -t kelva -x 80 -y 25
+
+# On a pipe, with neither --text nor --png: the pictures as text, as --text gives them.
+run_in_shell "'$view' two.ans | cat > piped.txt; '$view' --text two.ans > text.txt"
+[[ $ended_code == 0 ]] || fail "on a pipe: exit code $ended_code"
+[[ -s $work/piped.txt ]] || fail "on a pipe: no text"
+cmp -s "$work/piped.txt" "$work/text.txt" || fail "on a pipe: not the text pictures of --text"
+grep -qF 'AFTER THE WAIT' "$work/piped.txt" || fail "on a pipe: the text lacks the last page"
 
 echo "view_session: all checks passed"

@@ -11,9 +11,10 @@ class GenConsoleTest : public testing::ScratchDirTest {
   protected:
     // Runs the console calls on a file and gives what they wrote.
     // `termType` null: not a terminal.
-    std::string Capture(const char* termType, bool colorWanted, void (*calls)()) {
+    // `utf8` false: a locale of another character set.
+    std::string Capture(const char* termType, bool colorWanted, void (*calls)(), bool utf8 = true) {
         const int fd = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        GenConsoleInitOn(fd, termType, colorWanted);
+        GenConsoleInitOn(fd, termType, colorWanted, utf8);
         calls();
         GenConsoleFinish();
         ::close(fd);
@@ -90,6 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TerminalCase>& info) {
         return std::string(info.param.title);
     });
+
+// Single and double lines and corners as - | +, a block as #, a letter without its accent.
+TEST_F(GenConsoleTest, OutsideUtf8TheTextIsShownInAscii) {
+    const auto boxes = [] {
+        GenWriteLine("\xDA\xC4\xBF\xB3\xC0\xD9 \xC9\xCD\xBB\xBA\xC8\xBC \xDB caf\x82");
+    };
+    EXPECT_EQ(Capture(nullptr, true, boxes, false), "+-+|++ +-+|++ # cafe\n");
+    EXPECT_EQ(Capture("xterm-256color", false, Sample, false),
+              "\x1b[H\x1b[2J-[Kelvarine\r\nred\x1b[3;2HReady !!\r\n\x1b[10;1H");
+}
 
 } // namespace
 } // namespace kelva

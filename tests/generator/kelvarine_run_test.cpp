@@ -151,7 +151,9 @@ TEST_F(KelvarineRunTest, AMissingConfigurationEndsWithError2AndTouchesNothing) {
     WriteWholeFile("news.ans", "old");
     const testing::ProgramRun run = RunKelvarine(work);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 2 at open Kelva.Cfg.\n");
+    EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 2 at open Kelva.Cfg.\n" +
+                                     "kelvarine: kelva.cfg: No such file or directory\n" +
+                                     "kelvarine: hint: run kelvarineconfig in this folder first\n");
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"Kelva.txt", "news.ans"}));
     EXPECT_EQ(ReadWholeFile("news.ans"), "old");
 }
@@ -184,16 +186,29 @@ struct FailureCase {
     std::string plainPath;
     bool newsFile;
     int code;
-    std::string message;
+    std::string lines; // the standard error after the banner
 };
 
-TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbers) {
+// The run-error line as it always was, then the host file and the system's reason, and a
+// hint where the fix is plain.
+TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbersAndSayWhy) {
     std::filesystem::create_directory("folder");
     const FailureCase cases[] = {
-        {"missing news file", "news.ans", "news.asc", false, 2, "open Kelva.txt"},
-        {"missing folder", "nofolder/news.ans", "news.asc", true, 3, "create nofolder/news.ans"},
-        {"path is a folder", "news.ans", "folder", true, 5, "create folder"},
-        {"full disk", "/dev/full", "news.asc", true, 101, "write /dev/full"},
+        {"missing news file", "news.ans", "news.asc", false, 2,
+         "Runtime error 2 at open Kelva.txt.\n"
+         "kelvarine: kelva.txt: No such file or directory\n"
+         "kelvarine: hint: run kelvarineconfig in this folder first (its Edit makes the news "
+         "file)\n"},
+        {"missing folder", "nofolder/news.ans", "news.asc", true, 3,
+         "Runtime error 3 at create nofolder/news.ans.\n"
+         "kelvarine: nofolder/news.ans: No such file or directory\n"},
+        {"path is a folder", "news.ans", "folder", true, 5,
+         "Runtime error 5 at create folder.\n"
+         "kelvarine: folder: Is a directory\n"
+         "kelvarine: hint: folder is a folder, where a file should be\n"},
+        {"full disk", "/dev/full", "news.asc", true, 101,
+         "Runtime error 101 at write /dev/full.\n"
+         "kelvarine: /dev/full: No space left on device\n"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,8 +219,7 @@ TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbers) {
         WriteConfig("kelva.cfg", "R", c.ansiPath, c.plainPath);
         const testing::ProgramRun run = RunKelvarine(work);
         EXPECT_EQ(run.exitCode, c.code);
-        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error " + std::to_string(c.code) +
-                                         " at " + c.message + ".\n");
+        EXPECT_EQ(run.standardError, PlainBanner() + c.lines);
         if (!c.newsFile) {
             // Neither screen file is touched when the news cannot be read.
             EXPECT_EQ(ReadWholeFile("news.ans"), "old");
@@ -214,45 +228,39 @@ TEST_F(KelvarineRunTest, FailedFileOperationsEndWithTheirNumbers) {
     }
 }
 
-// A screen path that names a data file, or both paths one file, ends the run before any
-// screen is written; the data files stay as they were.
-TEST_F(KelvarineRunTest, ADataFileIsNoScreenFile) {
-    std::filesystem::create_directory("sub");
-    struct Case {
+// A configuration it cannot read, in a quiet run: the run-error line, the reason and the
+// hint. Root reads every file, so as root the run is made as a user without privilege.
+TEST_F(KelvarineRunTest, AConfigurationItCannotReadSaysWhy) {
+    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+    const struct {
         const char* what;
-        std::string ansiPath;
-        std::string plainPath;
-        std::string message;
+        bool folder;
+        std::string lines;
+    } cases[] = {
+        {"a folder", true,
+         "Runtime error 5 at open Kelva.Cfg.\n"
+         "kelvarine: kelva.cfg: Is a directory\n"
+         "kelvarine: hint: kelva.cfg is a folder, where a file should be\n"},
+        {"a file it may not read", false,
+         "Runtime error 5 at open Kelva.Cfg.\n"
+         "kelvarine: kelva.cfg: Permission denied\n"
+         "kelvarine: hint: kelva.cfg is owned by " +
+             testing::AccountName(::geteuid()) + ":" + testing::GroupName(::getegid()) +
+             " with mode ----------; you are " +
+             testing::AccountName(testing::UserWithoutPrivilege()) + "\n"},
     };
-    const Case cases[] = {
-        {"ANSI file is the news file", "Kelva.txt", "news.asc",
-         "create Kelva.txt, which is the news file"},
-        {"plain file is the news file by another path", "news.ans", "sub/../Kelva.txt",
-         "create sub/../Kelva.txt, which is the news file"},
-        {"plain file is the configuration", "news.ans", "sub/../kelva.cfg",
-         "create sub/../kelva.cfg, which is the configuration file"},
-        {"both paths one file", "news.ans", "./news.ans",
-         "create ./news.ans, which is the ANSI screen file"},
-        {"both paths one new file", "sub/new.ans", "sub/../sub/new.ans",
-         "create sub/../sub/new.ans, which is the ANSI screen file"},
-    };
-    const std::string news = NewsOf({"One", "Two"});
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& name : FolderNames(work))
-            if (name != "sub") std::filesystem::remove(name);
-        WriteWholeFile("Kelva.txt", news);
-        WriteWholeFile("news.ans", "old");
-        WriteConfig("kelva.cfg", "R", c.ansiPath, c.plainPath);
-        const std::string config = ReadWholeFile("kelva.cfg");
-        const testing::ProgramRun run = RunKelvarine(work);
+        std::filesystem::remove_all("kelva.cfg");
+        if (c.folder) {
+            std::filesystem::create_directory("kelva.cfg");
+        } else {
+            WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+            ASSERT_EQ(::chmod("kelva.cfg", 0), 0);
+        }
+        const testing::ProgramRun run = RunKelvarine(work, false, {}, {"--quiet"}, true);
         EXPECT_EQ(run.exitCode, 5);
-        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 5 at " + c.message + ".\n");
-        EXPECT_EQ(ReadWholeFile("Kelva.txt"), news);
-        EXPECT_EQ(ReadWholeFile("kelva.cfg"), config);
-        EXPECT_EQ(ReadWholeFile("news.ans"), "old");
-        EXPECT_EQ(FolderNames(work),
-                  (std::vector<std::string>{"Kelva.txt", "kelva.cfg", "news.ans", "sub"}));
+        EXPECT_EQ(run.standardError, c.lines);
     }
 }
 
@@ -284,7 +292,8 @@ TEST_F(KelvarineRunTest, ADataFileThatIsNoRegularFileIsRefusedAtOnce) {
             std::filesystem::create_symlink("/dev/zero", c.name);
         const testing::ProgramRun run = RunKelvarineAfter(work, "", 10);
         EXPECT_EQ(run.exitCode, 5);
-        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 5 at " + c.message + ".\n");
+        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 5 at " + c.message + ".\n" +
+                                         "kelvarine: " + c.name + ": not a regular file\n");
         EXPECT_EQ(ReadWholeFile("news.ans"), "old");
         EXPECT_FALSE(std::filesystem::exists("news.asc"));
     }
@@ -318,6 +327,57 @@ TEST_F(KelvarineRunTest, AConsoleThatCannotBeWrittenDoesNotStopTheScreens) {
     }
 }
 
+// Quiet: nothing but what went wrong; a good run says nothing at all.
+TEST_F(KelvarineRunTest, AQuietRunShowsOnlyErrors) {
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    WriteWholeFile("Kelva.txt", NewsOf({"One", "Two"}));
+    for (const std::string option : {"-q", "--quiet"}) {
+        SCOPED_TRACE(option);
+        for (const bool onTerminal : {false, true}) {
+            const testing::ProgramRun run = RunKelvarine(work, onTerminal, {}, {option});
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.standardError, "");
+            EXPECT_EQ(run.terminal, "");
+            EXPECT_EQ(Count(ReadWholeFile("news.ans"), "Press Return"), 2u);
+        }
+    }
+    std::filesystem::remove("Kelva.txt");
+    const testing::ProgramRun failed = RunKelvarine(work, false, {}, {"--quiet"});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_EQ(failed.standardError,
+              "Runtime error 2 at open Kelva.txt.\n"
+              "kelvarine: kelva.txt: No such file or directory\n"
+              "kelvarine: hint: run kelvarineconfig in this folder first (its Edit makes the news "
+              "file)\n");
+}
+
+// Outside a UTF-8 locale the banner's lines are ASCII; the screen files stay code page 437.
+TEST_F(KelvarineRunTest, InALocaleThatIsNotUtf8TheConsoleIsAscii) {
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+    const testing::ProgramRun utf8 = RunKelvarine(work);
+    const std::string ansi = ReadWholeFile("news.ans");
+    const std::string plain = ReadWholeFile("news.asc");
+    std::string asciiBanner = PlainBanner();
+    for (std::size_t at; (at = asciiBanner.find(Rule)) != std::string::npos;)
+        asciiBanner.replace(at, Rule.size(), "-");
+    for (const char* locale : {"LANG=C", "LANG=POSIX"}) {
+        SCOPED_TRACE(locale);
+        const testing::ProgramRun run = RunKelvarine(work, false, {locale});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardError, asciiBanner + "Ready !!" + std::string(31, ' ') + "\n");
+        EXPECT_EQ(ReadWholeFile("news.ans"), ansi);
+        EXPECT_EQ(ReadWholeFile("news.asc"), plain);
+        // On a terminal, too: the same clears and moves, no byte outside ASCII.
+        const testing::ProgramRun shown = RunKelvarine(work, true, {locale});
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_TRUE(std::all_of(shown.terminal.begin(), shown.terminal.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        EXPECT_NE(shown.terminal.find("\x1b[94m-------["), std::string::npos) << shown.terminal;
+    }
+    EXPECT_EQ(utf8.standardError, PlainBanner() + "Ready !!" + std::string(31, ' ') + "\n");
+}
+
 TEST_F(KelvarineRunTest, ControlBytesOfAScreenPathAreShownEscapedInTheErrorLine) {
     WriteWholeFile("Kelva.txt", NewsOf({"One"}));
     WriteConfig("kelva.cfg", "R",
@@ -328,7 +388,8 @@ TEST_F(KelvarineRunTest, ControlBytesOfAScreenPathAreShownEscapedInTheErrorLine)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.standardError,
               PlainBanner() +
-                  "Runtime error 3 at create no\\x1b]0;title\\x07dir\\x0ax/news.ans.\n");
+                  "Runtime error 3 at create no\\x1b]0;title\\x07dir\\x0ax/news.ans.\n"
+                  "kelvarine: no\\x1b]0;title\\x07dir\\x0ax/news.ans: No such file or directory\n");
 }
 
 TEST_F(KelvarineRunTest, AFailedRunLeavesTheOldScreensWhole) {

@@ -6,17 +6,20 @@
 
 namespace kelva::testing {
 
-// Runs build/bin/kelvarine with `folder` as its current directory and `arguments`. The
-// console (the standard error) is a file, or a pseudo-terminal when `onTerminal` is set:
-// then what it showed is in `terminal`. TERM is xterm-256color and NO_COLOR unset unless
-// `environment` ("NAME=value" each) says otherwise.
+// Runs build/bin/kelvarine with `folder` as its current directory. The console (the
+// standard error) is a file, or a pseudo-terminal when `onTerminal` is set: then what it
+// showed is in `terminal`. TERM is xterm-256color, the locale C.UTF-8 and NO_COLOR unset
+// unless `environment` ("NAME=value" each) says otherwise. `withoutPrivilege`: as a user
+// who may not read a file it does not own (the stranger, when the test runs as root).
 inline ProgramRun RunKelvarine(const std::filesystem::path& folder, bool onTerminal = false,
                                const std::vector<std::string>& environment = {},
-                               const std::vector<std::string>& arguments = {}) {
+                               const std::vector<std::string>& arguments = {},
+                               bool withoutPrivilege = false) {
     RunOptions options;
     options.arguments = arguments;
+    if (withoutPrivilege) RunWithoutPrivilege(options);
     options.console = onTerminal ? Console::TerminalForErrors : Console::Files;
-    options.environment = {"TERM=xterm-256color", "NO_COLOR"};
+    options.environment = {"TERM=xterm-256color", "NO_COLOR", "LANG=C.UTF-8", "LC_ALL", "LC_CTYPE"};
     options.environment.insert(options.environment.end(), environment.begin(), environment.end());
     return RunProgram(KELVA_BIN_DIR "/kelvarine", folder, options);
 }

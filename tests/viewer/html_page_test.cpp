@@ -507,7 +507,8 @@ TEST_F(HtmlRunTest, AFontFileThatIsMissingOrNoFont) {
     WriteWholeFile(work / "news.ans", "hello");
     const ProgramRun missing = View({"--html", "page.html", "--font", "nofont.ttf", "news.ans"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_EQ(missing.standardError, "Runtime error 2 at open nofont.ttf.\n");
+    EXPECT_EQ(missing.standardError, "Runtime error 2 at open nofont.ttf.\n"
+                                     "kelvarineview: nofont.ttf: No such file or directory\n");
     WriteWholeFile(work / "notes.txt", "these are no glyphs");
     const ProgramRun notFont = View({"--html", "page.html", "--font", "notes.txt", "news.ans"});
     EXPECT_EQ(notFont.exitCode, 1);

@@ -189,6 +189,22 @@ TEST_F(ViewerRunTest, PlainPagesWithoutClearsMakeOnePicture) {
     }
 }
 
+// Like a Unix tool: on a file or pipe, with neither --text nor --png, the text pictures;
+// the short options are the long ones.
+TEST_F(ViewerRunTest, WithoutATerminalThePicturesComeAsText) {
+    Generate("R");
+    const ProgramRun text = View({"--text"});
+    ASSERT_EQ(text.exitCode, 0) << text.standardError;
+    ASSERT_NE(text.standardOutput.find(ExamplePages().front().subject), std::string::npos);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"news.ans"}, {"-t"}, {"-tf", "news.ans"}, {"-f", "-s", "2400"}, {"-s2400"}}) {
+        const ProgramRun run = View(args);
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(run.standardOutput, text.standardOutput) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.standardError, "");
+    }
+}
+
 // The screens on the generator's standard output, piped in.
 TEST_F(ViewerRunTest, StandardInputWithDash) {
     Generate("R", "", "");
@@ -507,7 +523,8 @@ TEST_F(ViewerRunTest, InfoSaysWhenThereIsNoRecord) {
     EXPECT_EQ(run.standardOutput, "plain.ans: no SAUCE record\n");
     const ProgramRun missing = View({"--info", "nothere.ans"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_EQ(missing.standardError, "Runtime error 2 at open nothere.ans.\n");
+    EXPECT_EQ(missing.standardError, "Runtime error 2 at open nothere.ans.\n"
+                                     "kelvarineview: nothere.ans: No such file or directory\n");
 }
 
 struct UsageCase {
@@ -539,6 +556,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"PngWithoutFolder", {"a.ans", "--png"}, "'--png'"},
                       UsageCase{"PngWithAnEmptyFolder", {"a.ans", "--png="}, "'--png'"},
                       UsageCase{"SpeedNotANumber", {"--speed", "fast", "a.ans"}, "fast"},
+                      UsageCase{"ShortSpeedNotANumber", {"-s", "fast", "a.ans"}, "fast"},
+                      UsageCase{"ShortSpeedWithoutValue", {"a.ans", "-s"}, "'-s'"},
                       UsageCase{"SpeedZero", {"--speed=0", "a.ans"}, "'0'"},
                       UsageCase{"StandardInputNamesEveryPictureOutput",
                                 {"-"},
@@ -572,13 +591,6 @@ TEST_F(ViewerRunTest, HelpAndVersion) {
     }
 }
 
-TEST_F(ViewerRunTest, AMissingFileIsARunError) {
-    const ProgramRun run = View({"--text", "nothere.ans"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.standardError, "Runtime error 2 at open nothere.ans.\n");
-    EXPECT_EQ(run.standardOutput, "");
-}
-
 // Only - is the standard input: an empty name is a file that is not there, when playing
 // too (the terminal is never taken).
 TEST_F(ViewerRunTest, AnEmptyFileNameIsAMissingFile) {
@@ -592,10 +604,58 @@ TEST_F(ViewerRunTest, AnEmptyFileNameIsAMissingFile) {
     EXPECT_FALSE(std::filesystem::exists(work / "out"));
 }
 
-TEST_F(ViewerRunTest, AMissingConfigurationIsARunError) {
-    const ProgramRun run = View({"--text"});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.standardError, "Runtime error 2 at open kelva.cfg.\n");
+// The run-error line as it always was, then the file on disk and the system's reason, and
+// a hint where the fix is plain.
+TEST_F(ViewerRunTest, AFileThatCannotBeReadIsARunErrorThatSaysWhy) {
+    std::filesystem::create_directory(work / "folder.ans");
+    WriteWholeFile(work / "locked.ans", "x");
+    std::filesystem::permissions(work / "locked.ans", std::filesystem::perms::none);
+    const std::string me = testing::AccountName(testing::UserWithoutPrivilege());
+    const std::string owner =
+        testing::AccountName(::geteuid()) + ":" + testing::GroupName(::getegid());
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"missing file",
+         {"--text", "nothere.ans"},
+         2,
+         "Runtime error 2 at open nothere.ans.\n"
+         "kelvarineview: nothere.ans: No such file or directory\n"},
+        {"missing configuration",
+         {"--text"},
+         2,
+         "Runtime error 2 at open kelva.cfg.\n"
+         "kelvarineview: kelva.cfg: No such file or directory\n"
+         "kelvarineview: hint: run kelvarineconfig in this folder first\n"},
+        {"a folder",
+         {"--text", "folder.ans"},
+         5,
+         "Runtime error 5 at open folder.ans.\n"
+         "kelvarineview: folder.ans: Is a directory\n"
+         "kelvarineview: hint: folder.ans is a folder, where a file should be\n"},
+        {"a file it may not read",
+         {"--text", "locked.ans"},
+         5,
+         "Runtime error 5 at open locked.ans.\n"
+         "kelvarineview: locked.ans: Permission denied\n"
+         "kelvarineview: hint: locked.ans is owned by " +
+             owner + " with mode ----------; you are " + me + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::RunOptions options;
+        options.arguments = c.args;
+        testing::RunWithoutPrivilege(options);
+        const ProgramRun run =
+            testing::RunProgram(std::string(KELVA_BIN_DIR) + "/kelvarineview", work, options);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_EQ(run.standardError, c.lines);
+        EXPECT_EQ(run.standardOutput, "");
+    }
 }
 
 // A FIFO under the configuration's name is refused at once, not waited on.
@@ -603,7 +663,8 @@ TEST_F(ViewerRunTest, AConfigurationThatIsAFifoIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((work / "kelva.cfg").c_str(), 0644), 0);
     const ProgramRun run = ViewWithin(work, {"--text"});
     EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(run.standardError, "Runtime error 5 at open kelva.cfg.\n");
+    EXPECT_EQ(run.standardError, "Runtime error 5 at open kelva.cfg.\n"
+                                 "kelvarineview: kelva.cfg: not a regular file\n");
 }
 
 TEST_F(ViewerRunTest, TheConfigurationIsFoundInAnyCase) {
@@ -633,7 +694,8 @@ TEST_F(ViewerRunTest, APngFolderThatCannotBeMadeIsARunError) {
     WriteWholeFile(work / "a.ans", "x");
     const ProgramRun run = View({"--png", "no/such/folder", "a.ans"});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.standardError, "Runtime error 3 at mkdir no/such/folder.\n");
+    EXPECT_EQ(run.standardError, "Runtime error 3 at mkdir no/such/folder.\n"
+                                 "kelvarineview: no/such/folder: No such file or directory\n");
 }
 
 } // namespace

@@ -59,6 +59,36 @@ TEST(Cp437Table, FramesOfTheToolkit) {
     EXPECT_EQ(Cp437ToUtf8("\xD5\xB8\xD4\xBE\xB0\xDB"), "╒╕╘╛░█");
 }
 
+// The stand-in of a box glyph follows its Unicode shape: only a horizontal line is -,
+// only a vertical one |, shades and blocks #, every corner, tee and cross +.
+char ExpectedBoxStandIn(char32_t glyph) {
+    if (glyph == U'─' || glyph == U'═') return '-';
+    if (glyph == U'│' || glyph == U'║') return '|';
+    if (glyph >= U'\u2580' && glyph <= U'\u259F') return '#';
+    return '+';
+}
+
+TEST(Cp437Ascii, BoxesBecomeLinesCornersAndBlocks) {
+    for (int byte = 0xB0; byte <= 0xDF; ++byte) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        EXPECT_EQ(Cp437PlainStandIn(b), ExpectedBoxStandIn(Cp437ToUnicode(b))) << "byte " << byte;
+    }
+}
+
+TEST(Cp437Ascii, EveryByteHasAPrintableStandIn) {
+    const std::string all = AllBytes(0, 0xFF);
+    const std::string ascii = Cp437ToAscii(all);
+    ASSERT_EQ(ascii.size(), all.size());
+    for (const char c : ascii)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+    EXPECT_EQ(ascii.substr(0x20, 0x7F - 0x20), AllBytes(0x20, 0x7E));
+    EXPECT_EQ(Cp437ToAscii("caf\x82 \x80"
+                           "a \x9C"
+                           "5 \x81"
+                           "ber"),
+              "cafe Ca L5 uber");
+}
+
 TEST(Cp437Reverse, EveryGlyphFindsItsByte) {
     for (int byte = 1; byte <= 0xFF; ++byte) {
         EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(byte))), byte)

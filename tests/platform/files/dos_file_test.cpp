@@ -1,3 +1,4 @@
+#include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
 #include "platform/files/safe_replace.h"
 
@@ -177,33 +178,55 @@ struct FailureCase {
     std::string name;
     NameLookup lookup;
     int code;
-    const char* message;
+    std::string lines; // all of the standard error
 };
 
-TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumber) {
+// The text as an extended regular expression that matches only itself.
+std::string Literally(const std::string& text) {
+    std::string pattern;
+    for (const char c : text) {
+        if (std::string_view("\\.[](){}*+?|^$").find(c) != std::string_view::npos) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// The first line names the file as the program spells it; the second the host file and
+// the system's reason, and a third gives a hint where there is a plain one.
+TEST_F(DosFileTest, FailuresEndTheProgramWithTheDosErrorNumberAndTheReason) {
+    SetProgramName("kelva");
     WriteWholeFile("plainfile", "x");
     const NameLookup blind = NameLookup::CaseBlind;
     const NameLookup given = NameLookup::AsGiven;
     const FailureCase cases[] = {
-        {"missing file", "", Operation::Read, "Kelva.Cfg", blind, 2, "open Kelva\\.Cfg"},
+        {"missing file", "", Operation::Read, "Kelva.Cfg", blind, 2,
+         "Runtime error 2 at open Kelva.Cfg.\nkelva: kelva.cfg: No such file or directory\n"},
         {"missing folder", "", Operation::Create, "nofolder/news.ans", given, 3,
-         "create nofolder/news\\.ans"},
+         "Runtime error 3 at create nofolder/news.ans.\n"
+         "kelva: nofolder/news.ans: No such file or directory\n"},
         {"file as folder", "", Operation::Create, "plainfile/news.ans", given, 3,
-         "create plainfile/news"},
-        {"append missing", "", Operation::Append, "news.ans", given, 2, "append news\\.ans"},
+         "Runtime error 3 at create plainfile/news.ans.\n"
+         "kelva: plainfile/news.ans: Not a directory\n"},
+        {"append missing", "", Operation::Append, "news.ans", given, 2,
+         "Runtime error 2 at append news.ans.\nkelva: news.ans: No such file or directory\n"},
         {"create a folder", "news.ans", Operation::Create, "news.ans", given, 5,
-         "create news\\.ans"},
-        {"read a folder", "news.ans", Operation::Read, "news.ans", given, 5, "open news\\.ans"},
+         "Runtime error 5 at create news.ans.\nkelva: news.ans: Is a directory\n"
+         "kelva: hint: news.ans is a folder, where a file should be\n"},
+        {"read a folder", "news.ans", Operation::Read, "news.ans", given, 5,
+         "Runtime error 5 at open news.ans.\nkelva: news.ans: Is a directory\n"
+         "kelva: hint: news.ans is a folder, where a file should be\n"},
         {"replace a folder", "Kelva.cfg", Operation::Replace, "kelva.cfg", blind, 5,
-         "create kelva\\.cfg"},
-        {"full disk", "", Operation::WriteAPage, "/dev/full", given, 101, "write /dev/full"},
+         "Runtime error 5 at create kelva.cfg.\nkelva: Kelva.cfg: Is a directory\n"
+         "kelva: hint: Kelva.cfg is a folder, where a file should be\n"},
+        {"full disk", "", Operation::WriteAPage, "/dev/full", given, 101,
+         "Runtime error 101 at write /dev/full.\nkelva: /dev/full: No space left on device\n"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.folder.empty()) std::filesystem::create_directories(c.folder);
         EXPECT_EXIT(Attempt(c.operation, c.name, c.lookup), ::testing::ExitedWithCode(c.code),
-                    std::string("^Runtime error ") + std::to_string(c.code) + " at " + c.message +
-                        ".*\\.\n$");
+                    "^" + Literally(c.lines) + "$");
+        if (!c.folder.empty()) std::filesystem::remove(c.folder);
     }
 }
 
@@ -219,7 +242,8 @@ TEST_F(DosFileTest, AWritePastTheFileSizeLimitIsAFailedWrite) {
             WriteBytes(f, std::string(3 * 4096, 'x'));
             CloseFile(f);
         },
-        ::testing::ExitedWithCode(101), "^Runtime error 101 at write news\\.ans\\.\n$");
+        ::testing::ExitedWithCode(101),
+        "^Runtime error 101 at write news\\.ans\\.\n[^:]+: news\\.ans: File too large\n$");
 }
 
 } // namespace

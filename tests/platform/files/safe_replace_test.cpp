@@ -215,7 +215,8 @@ TEST_F(SafeReplaceTest, DataFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) 
                     attempt();
                 },
                 ::testing::ExitedWithCode(5),
-                "^Runtime error 5 at (open|create) (K|k)elva\\.cfg\\.\n$");
+                "^Runtime error 5 at (open|create) (K|k)elva\\.cfg\\.\n"
+                "[^:]+: [^:]*(kelva\\.cfg|fifo|/dev/zero): not a regular file\n$");
         }
         EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero"));
     }
@@ -344,7 +345,8 @@ TEST_F(SafeReplaceTest, AFailedRunRemovesItsTemporaryFilesAndKeepsTheOldOnes) {
             WriteBytes(p, "new");
             CloseFile(p);
         },
-        ::testing::ExitedWithCode(101), "^Runtime error 101 at write news\\.asc\\.\n$");
+        ::testing::ExitedWithCode(101),
+        "^Runtime error 101 at write news\\.asc\\.\n[^:]+: news\\.asc: No space left on device\n$");
     EXPECT_EQ(FolderNames(work), (std::vector<std::string>{"news.ans", "news.asc"}));
     EXPECT_EQ(ReadWholeFile("news.ans"), "old ANSI");
     EXPECT_EQ(ReadWholeFile("news.asc"), "old plain");
@@ -420,7 +422,9 @@ TEST_F(SafeReplaceTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
             CloseFile(f);
             FinishReplace(replacement);
         },
-        ::testing::ExitedWithCode(101), "^Runtime error 101 at write kelva\\.cfg\\.\n$");
+        ::testing::ExitedWithCode(101),
+        "^Runtime error 101 at write kelva\\.cfg\\.\n[^:]+: kelva\\.cfg: No space left on "
+        "device\n$");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
     EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
 }

@@ -16,17 +16,42 @@ TEST(Frame, LayoutForTerminalSizes) {
         int cols;
         FrameLayout layout;
     } cases[] = {
-        {25, 80, {25, 80, -1}}, {50, 132, {25, 80, -1}}, {24, 80, {23, 80, 23}},
-        {25, 79, {24, 79, 24}}, {30, 60, {25, 60, 25}},  {20, 60, {19, 60, 19}},
-        {1, 10, {0, 10, 0}},
+        // The hint takes the first line below the grid and the notice, if there is one.
+        {25, 80, {25, 80, -1, -1}},  {50, 132, {25, 80, -1, 25}}, {24, 80, {23, 80, 23, -1}},
+        {25, 79, {24, 79, 24, -1}},  {30, 60, {25, 60, 25, 26}},  {20, 60, {19, 60, 19, -1}},
+        {1, 10, {0, 10, 0, -1}},     {26, 80, {25, 80, -1, 25}},  {26, 79, {25, 79, 25, -1}},
+        {30, 100, {25, 80, -1, 25}},
     };
     for (const auto& c : cases) {
         const FrameLayout layout = LayoutFor(c.lines, c.cols);
         EXPECT_EQ(layout.rows, c.layout.rows) << c.cols << "x" << c.lines;
         EXPECT_EQ(layout.columns, c.layout.columns) << c.cols << "x" << c.lines;
         EXPECT_EQ(layout.noticeLine, c.layout.noticeLine) << c.cols << "x" << c.lines;
+        EXPECT_EQ(layout.hintLine, c.layout.hintLine) << c.cols << "x" << c.lines;
     }
-    EXPECT_NE(SizeNotice(24, 80).find("80 x 25"), std::string::npos);
+}
+
+// The notice is whole at every width: a shorter form where the long one does not fit.
+TEST(Frame, TheSizeNoticeFitsTheTerminal) {
+    const struct {
+        int lines;
+        int cols;
+        const char* notice;
+    } cases[] = {
+        {24, 80, "The terminal is 80 x 24: this screen wants 80 x 25"},
+        {20, 60, "The terminal is 60 x 20: this screen wants 80 x 25"},
+        {10, 40, "Terminal 40 x 10, too small for 80 x 25"},
+        {100, 39, "39 x 100: too small for 80 x 25"},
+        {10, 30, "30 x 10: too small for 80 x 25"},
+        {10, 24, "too small for 80 x 25"},
+        {10, 12, "need 80 x 25"},
+        {10, 5, "80x25"},
+        {10, 3, "80x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizeNotice(c.lines, c.cols), c.notice) << c.cols << "x" << c.lines;
+    for (int cols = 0; cols <= 80; ++cols)
+        EXPECT_LE(SizeNotice(10, cols).size(), static_cast<std::size_t>(cols)) << cols;
 }
 
 class FrameGrids : public testing::Test {

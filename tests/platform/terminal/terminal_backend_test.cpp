@@ -253,6 +253,11 @@ TEST_F(TerminalBackEnd, ResizeRedrawsAndASmallTerminalSaysWhatItWants) {
     auto screen = terminal.Screen();
     EXPECT_EQ(pty::Glyphs(screen, 3, 3, 4), "║Hi║");
     EXPECT_EQ(pty::Glyphs(screen, 20, 1, 16), "The terminal is ");
+    // Too narrow for the long notice: a shorter one, whole, on the last line.
+    terminal.Resize(40, 10);
+    ASSERT_TRUE(terminal.WaitForText("Terminal 40 x 10, too small for 80 x 25")) << terminal.Text();
+    EXPECT_EQ(pty::Glyphs(terminal.Screen(), 10, 1, 40),
+              "Terminal 40 x 10, too small for 80 x 25 ");
     terminal.Resize(80, 25);
     ASSERT_TRUE(terminal.WaitFor([&] { return !Contains(terminal.Text(), "wants 80 x 25"); }));
     ASSERT_TRUE(terminal.WaitForText("mode 3"));
