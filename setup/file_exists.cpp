@@ -5,7 +5,7 @@
 namespace kelva {
 
 bool FileExists(const std::string& name) {
-    return !name.empty() && FileCanBeOpened(name);
+    return !name.empty() && FileIsPresent(name);
 }
 
 } // namespace kelva

@@ -5,8 +5,9 @@
 
 namespace kelva {
 
-// True when the name is not empty and the file can be opened for reading. The test open
-// is closed at once; its failure is the answer false and never ends the program.
+// True when the name is not empty and a file stands under it, even one that cannot be
+// opened (the read after the test then fails, instead of a default file replacing it).
+// Never ends the program.
 bool FileExists(const std::string& name);
 
 } // namespace kelva

@@ -3,6 +3,7 @@
 #include "platform/base/command_line.h"
 #include "platform/pc/pc.h"
 #include "setup/main_menu.h"
+#include "setup/save_notes.h"
 
 namespace {
 
@@ -42,5 +43,6 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     }
     kelva::StartSession();
+    kelva::CollectSaveNotes();
     kelva::MainMenu();
 }

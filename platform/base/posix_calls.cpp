@@ -1,9 +1,10 @@
 #include "platform/base/posix_calls.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <ctime>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ int OpenNoEintr(const char* path, int flags, mode_t mode) {
     return RetryInterrupted([&] { return ::open(path, flags, mode); });
 }
 
+int OpenAtNoEintr(int folder, const char* name, int flags, mode_t mode) {
+    return RetryInterrupted([&] { return ::openat(folder, name, flags, mode); });
+}
+
 int CloseNoEintr(int fd) {
     const int result = ::close(fd);
     return result != 0 && errno == EINTR ? 0 : result;
@@ -49,13 +54,22 @@ int FlockNoEintr(int fd, int operation) {
     return RetryInterrupted([&] { return ::flock(fd, operation); });
 }
 
-int MkostempNoEintr(char* pattern, int flags) {
-    // A failed try may leave its random letters in the pattern: each try starts afresh.
-    const std::string fresh = pattern;
-    return RetryInterrupted([&] {
-        fresh.copy(pattern, fresh.size());
-        return ::mkostemp(pattern, flags);
-    });
+int FlockWithin(int fd, int operation, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Short waits first: a save holds the lock for milliseconds.
+    long waitUs = 1000;
+    for (;;) {
+        if (FlockNoEintr(fd, operation | LOCK_NB) == 0) return 0;
+        if (errno != EWOULDBLOCK) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+        const timespec pause = {0, waitUs * 1000};
+        ::nanosleep(&pause, nullptr);
+        CheckForEnd();
+        waitUs = std::min(waitUs * 2, 50000L);
+    }
 }
 
 ssize_t ReadNoEintr(int fd, void* out, std::size_t size) {

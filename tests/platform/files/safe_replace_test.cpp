@@ -6,6 +6,7 @@
 #include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"
+#include "second_user.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -23,13 +24,12 @@
 namespace kelva {
 namespace {
 
+using testing::BoardGroup;
+using testing::BoardUser;
 using testing::FolderNames;
 using testing::ReadWholeFile;
+using testing::RunAs;
 using testing::WriteWholeFile;
-
-// A uid and gid that no account uses, standing for the board's own user.
-constexpr uid_t BoardUser = 4242;
-constexpr gid_t BoardGroup = 4242;
 
 class SafeReplaceTest : public testing::ScratchDirTest {};
 
@@ -48,24 +48,6 @@ void Save(const std::string& name, const std::string& bytes,
     CloseFile(file);
     FinishReplace(replacement);
 }
-
-// Runs `body` in a child process as another user; gives its exit code.
-int RunAs(uid_t uid, gid_t gid, const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0)
-            ::_exit(120);
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-#define REQUIRE_ROOT()                                                                             \
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user"
 
 TEST_F(SafeReplaceTest, ASaveByRootKeepsTheBoardUsersOwnerGroupModeAndSingleLink) {
     REQUIRE_ROOT();
@@ -173,7 +155,7 @@ TEST_F(SafeReplaceTest, AScreenPathLinkedToADeviceWritesTheDevice) {
 }
 
 // The setup program's data files: a device or FIFO under the name is refused at once,
-// and FileCanBeOpened does not wait on a FIFO either.
+// and FileIsPresent does not wait on a FIFO either.
 TEST_F(SafeReplaceTest, DataFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
     struct Case {
         const char* what;
@@ -194,7 +176,7 @@ TEST_F(SafeReplaceTest, DataFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) 
         std::filesystem::remove(root / "fifo");
         c.make();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(FileCanBeOpened("Kelva.cfg"));
+        EXPECT_TRUE(FileIsPresent("Kelva.cfg"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         // Each attempt must end by itself: the alarm ends a child that blocks.
         const std::function<void()> attempts[] = {
