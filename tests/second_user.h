@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,12 @@ inline int RunAs(uid_t uid, gid_t gid, const std::function<void()>& body) {
 
 #define REQUIRE_ROOT()                                                                             \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user"
+
+// Sets a resource limit of this process (soft and hard) to `value`.
+inline void Limit(int resource, rlim_t value) {
+    const rlimit limit = {value, value};
+    ::setrlimit(resource, &limit);
+}
 
 // fs.protected_symlinks at `value` while it lives; `set` says whether it could be set.
 class ProtectedSymlinks {

@@ -1,8 +1,8 @@
 #include "platform/base/posix_calls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +13,9 @@ namespace kelva {
 namespace {
 
 void (*EndCheck)() = nullptr;
+
+// The signal that cuts a lock's wait short; one the programs use for nothing else.
+const int LockTimerSignal = SIGRTMIN + 1;
 
 void CheckForEnd() {
     if (EndCheck != nullptr) EndCheck();
@@ -55,21 +58,45 @@ int FlockNoEintr(int fd, int operation) {
 }
 
 int FlockWithin(int fd, int operation, int timeoutMs) {
+    if (FlockNoEintr(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK) return -1;
+    // A blocking wait, not a poll: the kernel wakes a waiter as soon as the lock is let
+    // go, so that a program that saves again and again cannot keep another one out. A
+    // timer signal cuts the wait short now and then, for the end check and the deadline.
+    struct sigaction wake {};
+    wake.sa_handler = [](int) {};
+    struct sigaction before {};
+    ::sigaction(LockTimerSignal, &wake, &before);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = LockTimerSignal;
+    timer_t timer{};
+    const bool timed = ::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+    if (timed) {
+        const itimerspec every = {{0, 50 * 1000 * 1000}, {0, 50 * 1000 * 1000}};
+        ::timer_settime(timer, 0, &every, nullptr);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    // Short waits first: a save holds the lock for milliseconds.
-    long waitUs = 1000;
+    int result = 0;
     for (;;) {
-        if (FlockNoEintr(fd, operation | LOCK_NB) == 0) return 0;
-        if (errno != EWOULDBLOCK) return -1;
+        // Without a timer, a short poll stands in for the blocking wait.
+        result = ::flock(fd, timed ? operation : operation | LOCK_NB);
+        if (result == 0 || (errno != EINTR && errno != EWOULDBLOCK)) break;
+        CheckForEnd();
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
-            return -1;
+            break;
         }
-        const timespec pause = {0, waitUs * 1000};
-        ::nanosleep(&pause, nullptr);
-        CheckForEnd();
-        waitUs = std::min(waitUs * 2, 50000L);
+        if (!timed) {
+            const timespec pause = {0, 5 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
     }
+    const int err = errno;
+    if (timed) ::timer_delete(timer);
+    ::sigaction(LockTimerSignal, &before, nullptr);
+    errno = err;
+    return result;
 }
 
 ssize_t ReadNoEintr(int fd, void* out, std::size_t size) {

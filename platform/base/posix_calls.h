@@ -28,9 +28,9 @@ int CloseNoEintr(int fd);
 int FsyncNoEintr(int fd);
 // flock(2) until it is not interrupted.
 int FlockNoEintr(int fd, int operation);
-// flock(2) without blocking, tried again and again for up to `timeoutMs` milliseconds
-// (the end check made between tries): 0, or -1 with errno EWOULDBLOCK when the time ran
-// out, or the errno of another failure.
+// flock(2), waiting for the lock up to `timeoutMs` milliseconds (the end check made
+// now and then while it waits): 0, or -1 with errno EWOULDBLOCK when the time ran out, or
+// the errno of another failure.
 int FlockWithin(int fd, int operation, int timeoutMs);
 // read(2) and pread(2), the end check made after each try.
 ssize_t ReadNoEintr(int fd, void* out, std::size_t size);

@@ -2,6 +2,8 @@
 #include "generator/generator_main.h"
 #include "generator/run_kelvarine.h"
 
+#include <unistd.h>
+
 namespace kelva {
 namespace {
 
@@ -232,6 +234,13 @@ TEST_F(KelvarineRunTest, ADataFileIsNoScreenFile) {
          "create ./news.ans, which is the ANSI screen file"},
         {"both paths one new file", "sub/new.ans", "sub/../sub/new.ans",
          "create sub/../sub/new.ans, which is the ANSI screen file"},
+        // The case-blind look-up would make these the data files from the next run on.
+        {"ANSI file is the news file in other letters", "KELVA.TXT", "news.asc",
+         "create KELVA.TXT, which is the news file"},
+        {"plain file is the configuration in other letters", "news.ans", "sub/../KELVA.CFG",
+         "create sub/../KELVA.CFG, which is the configuration file"},
+        {"ANSI file is the news file's copy", "Kelva1.TXT", "news.asc",
+         "create Kelva1.TXT, which is the news file's copy"},
     };
     const std::string news = NewsOf({"One", "Two"});
     for (const Case& c : cases) {
@@ -251,6 +260,23 @@ TEST_F(KelvarineRunTest, ADataFileIsNoScreenFile) {
         EXPECT_EQ(FolderNames(work),
                   (std::vector<std::string>{"Kelva.txt", "kelva.cfg", "news.ans", "sub"}));
     }
+}
+
+// A screen file that must be written in place (it has a second link) says so in one
+// console line; the run goes on.
+TEST_F(KelvarineRunTest, AScreenWrittenInPlaceIsToldOnTheConsole) {
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+    WriteWholeFile("news.ans", "old");
+    ASSERT_EQ(::link("news.ans", (root / "backup.ans").c_str()), 0);
+    const testing::ProgramRun run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardError,
+              PlainBanner() +
+                  " news.ans was written in place (it has more than one link): a power cut "
+                  "during the write could leave it cut short\n" +
+                  "Ready !!" + std::string(31, ' ') + "\n");
+    EXPECT_EQ(ReadWholeFile(root / "backup.ans"), ReadWholeFile("news.ans"));
 }
 
 TEST_F(KelvarineRunTest, ControlBytesOfAScreenPathAreShownEscapedInTheErrorLine) {
