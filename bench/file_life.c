@@ -11,10 +11,10 @@
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -73,14 +73,6 @@ static void ConfigLine(const char* text, int n, char* line, size_t size) {
     line[len] = 0;
 }
 
-static void ScanFolder(void) {
-    DIR* dir = opendir(".");
-    if (!dir) Die(".");
-    while (readdir(dir)) {
-    }
-    closedir(dir);
-}
-
 /* A fixed name looked up as the file layer does: the lower-case name, else a case-blind
  * match in the folder. */
 static void Lookup(const char* name) {
@@ -98,32 +90,59 @@ static void Lookup(const char* name) {
     closedir(dir);
 }
 
-/* A temporary file beside `target`, ours by its name and locked while it lives. */
-static int CreateTemporary(const char* target, char* name, size_t size) {
-    struct stat st;
-    if (lstat(target, &st) == 0) /* an old target must take writing, as it would in place */
-        Close(Open(target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW));
-    const int folder = Open(".", O_RDONLY | O_DIRECTORY); /* the folder's own flags */
-    int flags = 0;
-    ioctl(folder, FS_IOC_GETFLAGS, &flags);
-    Close(folder);
-    ScanFolder(); /* for stale temporary files of ours */
-    snprintf(name, size, ".%s.kelva-new-XXXXXX", target);
-    const int fd = mkostemp(name, O_CLOEXEC);
-    if (fd < 0) Die("mkostemp");
-    if (flock(fd, LOCK_EX) != 0) Die("flock");
-    if (fstat(fd, &st) != 0 || lstat(name, &st) != 0) Die("stat");
+/* The data files' lock: the current folder, locked shared for a read and exclusively
+ * for a save. Its descriptor. */
+static int LockFolder(int operation) {
+    const int fd = Open(".", O_RDONLY | O_DIRECTORY);
+    if (flock(fd, operation | LOCK_NB) != 0) Die("flock folder");
     return fd;
 }
 
-/* The temporary file synced, given its mode and renamed over the target, and the
- * folder synced after the rename. */
-static void PutInPlace(int fd, const char* name, const char* target) {
-    if (rename(name, target) != 0) Die("rename");
-    const int folder = Open(".", O_RDONLY | O_DIRECTORY);
+/* A temporary file beside `target` in the folder `folder`, ours by its name and locked
+ * while it lives; the old target opened first, as it would be written in place. */
+static int CreateTemporary(int folder, const char* target, char* name, size_t size) {
+    struct stat st;
+    int old = -1;
+    if (fstatat(folder, target, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        old = openat(folder, target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (old < 0) Die(target);
+    }
+    int flags = 0;
+    ioctl(folder, FS_IOC_GETFLAGS, &flags); /* the folder's own flags */
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) Die(".");
+    DIR* dir = fdopendir(listing); /* for stale temporary files of ours */
+    if (!dir) Die(".");
+    while (readdir(dir)) {
+    }
+    closedir(dir);
+    snprintf(name, size, ".%s.kelva-new-%06d", target, (int)getpid() % 1000000);
+    const int fd = openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) Die("create temporary");
+    if (flock(fd, LOCK_EX) != 0) Die("flock");
+    if (fstat(fd, &st) != 0 || fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) Die("stat");
+    if (old >= 0) Close(old);
+    return fd;
+}
+
+/* The target's folder, as every replace opens it. */
+static int OpenFolder(void) {
+    return Open(".", O_RDONLY | O_DIRECTORY);
+}
+
+/* The temporary file renamed over the target once the target is checked to be the
+ * file found at the start, and the folder synced after the rename. */
+static void Rename(int folder, const char* name, const char* target) {
+    struct stat st;
+    if (fstatat(folder, target, &st, AT_SYMLINK_NOFOLLOW) != 0) Die("stat");
+    if (renameat(folder, name, folder, target) != 0) Die("rename");
     if (fsync(folder) != 0) Die("fsync folder");
-    Close(folder);
+}
+
+static void PutInPlace(int folder, int fd, const char* name, const char* target) {
+    Rename(folder, name, target);
     Close(fd);
+    Close(folder);
 }
 
 static void Sync(int fd) {
@@ -131,11 +150,10 @@ static void Sync(int fd) {
     if (fchmod(fd, 0644) != 0) Die("fchmod");
 }
 
-/* One part of a temporary file: opened for appending, checked to be the same file. */
-static int OpenPart(const char* name, int whole) {
-    struct stat st;
-    const int fd = Open(name, O_WRONLY | O_APPEND | O_NOFOLLOW);
-    if (fstat(whole, &st) != 0 || fstat(fd, &st) != 0) Die("fstat");
+/* One part of a temporary file: a descriptor of its own for the same open file. */
+static int OpenPart(int whole) {
+    const int fd = fcntl(whole, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) Die("dup");
     return fd;
 }
 
@@ -147,6 +165,7 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     static const char banner[] = "Creating Output-Screens\nReady !!\n";
     Write(2, banner, sizeof banner - 1);
     struct stat st;
+    Close(LockFolder(LOCK_SH));
     Lookup("Kelva.Cfg");
     int fd = Open("kelva.cfg", O_RDONLY);
     if (fstat(fd, &st) != 0) Die("fstat");
@@ -158,6 +177,7 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     ConfigLine(buffer, 2, ansiPath, sizeof ansiPath);
     ConfigLine(buffer, 3, plainPath, sizeof plainPath);
 
+    const int lock = LockFolder(LOCK_SH);
     Lookup("Kelva.txt");
     const int news = Open("Kelva.txt", O_RDONLY);
     if (fstat(news, &st) != 0) Die("fstat");
@@ -169,8 +189,10 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
         stat(i == 0 ? ansiPath : plainPath, &st);
     }
     char ansiTemp[300], plainTemp[300];
-    const int ansiWhole = CreateTemporary(ansiPath, ansiTemp, sizeof ansiTemp);
-    const int plainWhole = CreateTemporary(plainPath, plainTemp, sizeof plainTemp);
+    const int ansiFolder = OpenFolder();
+    const int ansiWhole = CreateTemporary(ansiFolder, ansiPath, ansiTemp, sizeof ansiTemp);
+    const int plainFolder = OpenFolder();
+    const int plainWhole = CreateTemporary(plainFolder, plainPath, plainTemp, sizeof plainTemp);
     char* ansi = malloc(ansiBytes);
     char* plain = malloc(plainBytes);
     if (!ansi || !plain) Die("malloc");
@@ -178,18 +200,19 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     memset(plain, 'p', plainBytes);
     ReadThrough(news, -1);
     for (int page = 0; page < pages; ++page) {
-        const int a = OpenPart(ansiTemp, ansiWhole);
-        const int p = OpenPart(plainTemp, plainWhole);
+        const int a = OpenPart(ansiWhole);
+        const int p = OpenPart(plainWhole);
         Write(a, ansi, ansiBytes);
         Close(a);
         Write(p, plain, plainBytes);
         Close(p);
     }
     Close(news);
+    Close(lock);
     Sync(ansiWhole);
     Sync(plainWhole);
-    PutInPlace(ansiWhole, ansiTemp, ansiPath);
-    PutInPlace(plainWhole, plainTemp, plainPath);
+    PutInPlace(ansiFolder, ansiWhole, ansiTemp, ansiPath);
+    PutInPlace(plainFolder, plainWhole, plainTemp, plainPath);
     const struct timespec pause = {0, 100 * 1000 * 1000};
     nanosleep(&pause, NULL);
     return 0;
@@ -201,39 +224,41 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
  * the news file in the same way. */
 static int Save(void) {
     struct stat st;
+    int lock = LockFolder(LOCK_SH);
     Lookup("Kelva.txt");
-    int news = Open("Kelva.txt", O_RDONLY);
-    if (fstat(news, &st) != 0) Die("fstat");
+    int news = Open("Kelva.txt", O_RDONLY | O_NONBLOCK);
     if (read(news, buffer, BufferSize) < 0) Die("read");
     Close(news);
+    Close(lock);
 
+    lock = LockFolder(LOCK_EX);
     Lookup("KELVA.TXT");
-    news = Open("Kelva.txt", O_RDONLY);
+    news = Open("Kelva.txt", O_RDONLY | O_NONBLOCK);
     if (fstat(news, &st) != 0) Die("fstat");
     Lookup("KELVA1.TXT");
-    lstat("kelva1.txt", &st);
+    int folder = OpenFolder();
     char copyTemp[300];
-    int copyWhole = CreateTemporary("kelva1.txt", copyTemp, sizeof copyTemp);
-    int part = OpenPart(copyTemp, copyWhole);
+    const int copyWhole = CreateTemporary(folder, "kelva1.txt", copyTemp, sizeof copyTemp);
+    int part = OpenPart(copyWhole);
     ReadThrough(news, part);
     Close(news);
     Close(part);
     Sync(copyWhole);
-    if (rename(copyTemp, "kelva1.txt") != 0) Die("rename");
-    int folder = Open(".", O_RDONLY | O_DIRECTORY);
-    if (fsync(folder) != 0) Die("fsync folder");
+    Rename(folder, copyTemp, "kelva1.txt");
     Close(folder);
     if (lseek(copyWhole, 0, SEEK_SET) != 0) Die("lseek");
 
     Lookup("Kelva.txt");
+    folder = OpenFolder();
     char newsTemp[300];
-    const int newsWhole = CreateTemporary("Kelva.txt", newsTemp, sizeof newsTemp);
-    part = OpenPart(newsTemp, newsWhole);
+    const int newsWhole = CreateTemporary(folder, "Kelva.txt", newsTemp, sizeof newsTemp);
+    part = OpenPart(newsWhole);
     ReadThrough(copyWhole, part);
     Close(copyWhole);
     Close(part);
     Sync(newsWhole);
-    PutInPlace(newsWhole, newsTemp, "Kelva.txt");
+    PutInPlace(folder, newsWhole, newsTemp, "Kelva.txt");
+    Close(lock);
     return 0;
 }
 

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
 #include <set>
 
 namespace kelva {
@@ -50,12 +49,13 @@ std::vector<std::string> FirstNews() {
 
 // The versions of page `name` in a text: one whole page shows 11 marks of one version.
 bool OneWholeVersion(const std::string& text, const std::string& name) {
-    const std::regex mark(name + " v([0-9]+)");
+    const std::string mark = name + " v";
     std::set<std::string> versions;
     int marks = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), mark);
-         it != std::sregex_iterator(); ++it) {
-        versions.insert((*it)[1]);
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const std::size_t digits = at + mark.size();
+        const std::size_t end = text.find_first_not_of("0123456789", digits);
+        versions.insert(text.substr(digits, end - digits));
         ++marks;
     }
     return marks == 11 && versions.size() == 1;
