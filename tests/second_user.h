@@ -3,6 +3,8 @@
 // attacker that acts the moment a file appears in a folder.
 #pragma once
 
+#include "platform/base/run_error.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -43,10 +45,16 @@ inline int RunAs(uid_t uid, gid_t gid, const std::function<void()>& body) {
 #define REQUIRE_ROOT()                                                                             \
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user"
 
-// Sets a resource limit of this process (soft and hard) to `value`.
+// Sets the soft resource limit of this process to `value`, and puts it back before a
+// run error ends the process (the sanitizers' own exit needs descriptors).
 inline void Limit(int resource, rlim_t value) {
-    const rlimit limit = {value, value};
+    static int limited = 0;
+    static rlimit before{};
+    limited = resource;
+    ::getrlimit(resource, &before);
+    const rlimit limit = {value, before.rlim_max};
     ::setrlimit(resource, &limit);
+    SetRunErrorHook([] { ::setrlimit(limited, &before); });
 }
 
 // fs.protected_symlinks at `value` while it lives; `set` says whether it could be set.

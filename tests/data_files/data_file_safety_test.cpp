@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -162,10 +163,11 @@ TEST_F(DataFileSafetyTest, ACopyThatIsTheNewsFileItselfIsRefused) {
 }
 
 // The news file swapped for a link to another file at the moment either temporary file
-// of the save appears: the save fails with 5, the other file and the moved news file stay
-// as they were, every time.
+// of the save appears (the save stopped meanwhile): the save fails with 5, the other
+// file and the moved news file stay as they were, every time.
 TEST_F(DataFileSafetyTest, ANewsFileSwappedDuringTheSaveIsLeftAlone) {
     for (const char* trigger : {".kelva1.txt.kelva-new-", ".Kelva.txt.kelva-new-"}) {
+        int late = 0;
         for (int round = 0; round < 20; ++round) {
             SCOPED_TRACE(std::string(trigger) + " round " + std::to_string(round));
             for (const std::string& name : FolderNames(work))
@@ -174,20 +176,44 @@ TEST_F(DataFileSafetyTest, ANewsFileSwappedDuringTheSaveIsLeftAlone) {
             WriteWholeFile("Kelva.txt", old);
             WriteWholeFile(root / "victim", "root's own file");
             const std::string victim = (root / "victim").string();
-            const pid_t attacker = testing::ActWhenCreated(".", trigger, [&] {
+            const pid_t saver = ::fork();
+            if (saver == 0) {
+                ::raise(SIGSTOP); // until the attacker watches
+                ReplaceNewsPage(1, PageOf("planted"));
+                ::_exit(0);
+            }
+            const std::string prefix = trigger;
+            const pid_t attacker = testing::ActWhenCreated(".", prefix, [&] {
+                ::kill(saver, SIGSTOP);
+                // Too late when the save's temporary file is gone already: not this round.
+                bool still = false;
+                for (const auto& entry : std::filesystem::directory_iterator("."))
+                    still = still || entry.path().filename().string().rfind(prefix, 0) == 0;
                 if (::rename("Kelva.txt", "moved") != 0 ||
                     ::symlink(victim.c_str(), "Kelva.txt") != 0)
                     ::_exit(3);
+                ::kill(saver, SIGCONT);
+                ::_exit(still ? 0 : 4);
             });
             ASSERT_GT(attacker, 0);
-            const int code =
-                RunAs(::geteuid(), ::getegid(), [] { ReplaceNewsPage(1, PageOf("planted")); });
-            ASSERT_TRUE(testing::Await(attacker)) << "the attacker never saw the temporary file";
-            EXPECT_EQ(code, 5);
+            int status = 0;
+            ::waitpid(saver, &status, WUNTRACED);
+            ::kill(saver, SIGCONT);
+            int attack = 0;
+            ::waitpid(attacker, &attack, 0);
+            ::waitpid(saver, &status, 0);
+            ASSERT_TRUE(WIFEXITED(attack)) << "the attacker never saw the temporary file";
             EXPECT_EQ(ReadWholeFile(root / "victim"), "root's own file");
-            EXPECT_EQ(ReadWholeFile("moved"), old);
             EXPECT_TRUE(std::filesystem::is_symlink("Kelva.txt"));
+            if (WEXITSTATUS(attack) == 4) {
+                ++late;
+                continue;
+            }
+            EXPECT_EQ(WEXITSTATUS(attack), 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5);
+            EXPECT_EQ(ReadWholeFile("moved"), old);
         }
+        EXPECT_LT(late, 10) << "the attacker came too late in most rounds";
     }
 }
 

@@ -453,10 +453,10 @@ TEST_F(SafeReplaceTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
     }
 }
 
-// The name swapped for a link to another file the moment the temporary file appears:
-// the save refuses the rename with 5 and leaves both files as they are, every time.
+// The name swapped for a link to another file the moment the temporary file appears
+// (the save goes on once the swap is done): the save refuses the rename with 5 and leaves
+// both files as they are, every time.
 TEST_F(SafeReplaceTest, ATargetSwappedForALinkDuringTheSaveIsLeftAlone) {
-    const std::string big(1 << 20, 'n');
     const struct {
         const char* name;
         NameLookup lookup;
@@ -477,8 +477,17 @@ TEST_F(SafeReplaceTest, ATargetSwappedForALinkDuringTheSaveIsLeftAlone) {
             });
             ASSERT_GT(attacker, 0);
             const NameLookup lookup = target.lookup;
-            const int code = RunAs(::geteuid(), ::getegid(), [&] { Save(name, big, lookup); });
-            ASSERT_TRUE(testing::Await(attacker)) << "the attacker never saw the temporary file";
+            const int code = RunAs(::geteuid(), ::getegid(), [&] {
+                Replacement replacement;
+                BeginReplace(replacement, name, lookup);
+                const bool swapped = testing::Await(attacker);
+                DosFile file;
+                OpenReplacementPart(file, replacement);
+                WriteBytes(file, "planted");
+                CloseFile(file);
+                FinishReplace(replacement);
+                ::_exit(swapped ? 0 : 9);
+            });
             EXPECT_EQ(code, 5);
             EXPECT_EQ(ReadWholeFile(root / "victim"), "root's own file");
             EXPECT_EQ(ReadWholeFile("moved"), "old");
