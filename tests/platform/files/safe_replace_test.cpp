@@ -480,7 +480,12 @@ TEST_F(SafeReplaceTest, ATargetSwappedForALinkDuringTheSaveIsLeftAlone) {
             const int code = RunAs(::geteuid(), ::getegid(), [&] {
                 Replacement replacement;
                 BeginReplace(replacement, name, lookup);
-                const bool swapped = testing::Await(attacker);
+                // Goes on once the attacker (this process's sibling) has made the swap.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!std::filesystem::is_symlink(name) &&
+                       std::chrono::steady_clock::now() < deadline)
+                    ::usleep(1000);
+                const bool swapped = std::filesystem::is_symlink(name);
                 DosFile file;
                 OpenReplacementPart(file, replacement);
                 WriteBytes(file, "planted");
@@ -488,6 +493,7 @@ TEST_F(SafeReplaceTest, ATargetSwappedForALinkDuringTheSaveIsLeftAlone) {
                 FinishReplace(replacement);
                 ::_exit(swapped ? 0 : 9);
             });
+            EXPECT_TRUE(testing::Await(attacker));
             EXPECT_EQ(code, 5);
             EXPECT_EQ(ReadWholeFile(root / "victim"), "root's own file");
             EXPECT_EQ(ReadWholeFile("moved"), "old");
