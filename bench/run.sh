@@ -50,6 +50,11 @@ section_files() {
   rows_from files_bench
 }
 
+# The data-file lock: a page 1 save with it against the same save without, alternated.
+section_lock() {
+  rows_from lock_bench
+}
+
 # The terminal back end: bytes it sends to an
 # xterm-256color pseudo-terminal for one cell, a typed character, a 30-cell field and
 # whole screens.
@@ -81,6 +86,7 @@ section_board() {
 
 echo "Running the benchmarks (two minutes or so)..."
 section_files
+section_lock
 section_terminal
 section_programs
 section_viewer

@@ -2,6 +2,7 @@
 
 #include "data_files/data_file_names.h"
 #include "data_files/line_file.h"
+#include "platform/files/folder_lock.h"
 #include "platform/files/safe_replace.h"
 
 namespace kelva {
@@ -11,6 +12,7 @@ constexpr int DefaultConfigLineCount = 12;
 }
 
 void WriteDefaultConfig() {
+    FolderLock lock(LockKind::Exclusive, ConfigFileName);
     DosFile file;
     OpenCreate(file, ConfigFileName, NameLookup::DataFile);
     for (int i = 0; i < DefaultConfigLineCount; ++i)
@@ -20,6 +22,7 @@ void WriteDefaultConfig() {
 
 ConfigFile ReadConfigLines(const std::string& name, int count) {
     ConfigFile config;
+    FolderLock lock(LockKind::Shared, name);
     DosFile file;
     OpenRead(file, name, NameLookup::DataFile);
     for (int i = 0; i < count && i < ConfigLineCount; ++i)
@@ -33,6 +36,9 @@ ConfigFile LoadConfig() {
 }
 
 void SaveConfig(const ConfigFile& config) {
+    // Held from the save's own opening of the file to the rename: a reader sees the old
+    // file or the new one, and a second save waits for this one.
+    FolderLock lock(LockKind::Exclusive, ConfigFileName);
     DosFile file;
     Replacement replacement;
     OpenReplace(file, replacement, ConfigFileName, NameLookup::DataFile);

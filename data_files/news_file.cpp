@@ -2,6 +2,7 @@
 
 #include "data_files/data_file_names.h"
 #include "data_files/line_file.h"
+#include "platform/files/folder_lock.h"
 #include "platform/files/safe_replace.h"
 
 #include <string_view>
@@ -24,6 +25,7 @@ void CopyBytes(DosFile& from, DosFile& to) {
 } // namespace
 
 void WriteDefaultNews() {
+    FolderLock lock(LockKind::Exclusive, NewsFileName);
     DosFile file;
     OpenCreate(file, NewsFileName, NameLookup::DataFile);
     for (int i = 0; i < DefaultNewsLineCount; ++i)
@@ -38,6 +40,7 @@ void ReadNextNewsPage(DosFile& file, NewsPage& page) {
 
 NewsPage ReadNewsPage(int n) {
     NewsPage page;
+    FolderLock lock(LockKind::Shared, NewsFileName);
     DosFile file;
     OpenRead(file, NewsFileName, NameLookup::DataFile);
     for (int i = 0; i < n; ++i)
@@ -47,16 +50,21 @@ NewsPage ReadNewsPage(int n) {
 }
 
 void ReplaceNewsPage(int n, const NewsPage& page) {
+    // One save at a time, and no reader in between: from the read of the news file to the
+    // rename of its new version, so that two saves of different pages keep both pages.
+    FolderLock lock(LockKind::Exclusive, NewsNameSaveReads);
     DosFile news;
     DosFile temp;
     OpenRead(news, NewsNameSaveReads, NameLookup::DataFile);
+    const FileIdentity newsFile = IdentityOf(news);
     // The copy is a new file with the news file's permissions, never written through a
-    // link under its name; read back below from the very file written here, so that a
-    // second save running beside this one cannot slip its copy in between.
+    // link under its name nor in place onto the news file itself (a hard link of it in a
+    // folder that takes no new file); read back below from the very file written here.
     ReplaceOptions copyOptions;
     copyOptions.links = LinkRule::Replace;
     copyOptions.permissionsOf = &news;
     copyOptions.readBack = true;
+    copyOptions.neverInPlaceOnto = newsFile;
     Replacement copy;
     OpenReplace(temp, copy, NewsCopyName, NameLookup::DataFile, copyOptions);
     for (int i = 1; i < n; ++i)
@@ -71,8 +79,11 @@ void ReplaceNewsPage(int n, const NewsPage& page) {
     CloseFile(news);
     ReadBackReplaced(temp, copy);
 
+    // The news file replaced must be the one read.
+    ReplaceOptions newsOptions;
+    newsOptions.wasRead = newsFile;
     Replacement newsReplacement;
-    OpenReplace(news, newsReplacement, NewsFileName, NameLookup::DataFile);
+    OpenReplace(news, newsReplacement, NewsFileName, NameLookup::DataFile, newsOptions);
     CopyBytes(temp, news);
     CloseFile(temp);
     CloseFile(news);

@@ -6,6 +6,7 @@
 #include "platform/base/colors.h"
 #include "platform/base/run_error.h"
 #include "platform/base/version.h"
+#include "platform/files/safe_replace.h"
 
 namespace kelva {
 
@@ -50,12 +51,18 @@ void WriteBanner() {
     GenWriteLine("");
 }
 
+// A screen file written in place has no safety against a power cut: one console line.
+void TellInPlace(const std::string& line) {
+    GenWriteLine(" " + line);
+}
+
 } // namespace
 
 int GeneratorMain(const BoardChoice& choice, ConsoleMode console) {
     GenConsoleInit(console);
     // A run error leaves the terminal in its normal colours.
     SetRunErrorHook(GenConsoleFinish);
+    SetInPlaceNotice(TellInPlace);
     WriteBanner();
     GenerateScreens(ReadSettings(choice));
     GenGotoXY(2, 3);

@@ -6,6 +6,8 @@
 #include "generator/ansi_page.h"
 #include "generator/plain_page.h"
 #include "platform/base/run_error.h"
+#include "platform/files/folder_lock.h"
+#include "platform/files/host_names.h"
 #include "platform/files/safe_replace.h"
 #include "screens/sauce.h"
 
@@ -67,6 +69,22 @@ void PutSauce(Screen& screen, const GeneratorSettings& settings, const std::stri
     Put(screen, piece);
 }
 
+// The data file a screen path names in the current folder in any letter case (the
+// case-blind look-up would make such a screen the data file from the next run on), or
+// nullptr.
+const char* DataFileNamedBy(const std::string& path) {
+    static const struct {
+        const char* name;
+        const char* what;
+    } dataFiles[] = {{ConfigFileName, "the configuration file"},
+                     {NewsFileName, "the news file"},
+                     {NewsCopyName, "the news file's copy"}};
+    if (!SameFile(FolderOf(path), ".")) return nullptr;
+    for (const auto& data : dataFiles)
+        if (SameNameCaseBlind(BaseOf(path), data.name)) return data.what;
+    return nullptr;
+}
+
 // A screen path naming a data file would empty it, and two paths naming one file would
 // interleave the pages: refused before anything is written.
 void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::string& newsPath) {
@@ -83,6 +101,8 @@ void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::stri
             clash = "the configuration file";
         else if (SameFile(screen.path, newsPath))
             clash = "the news file";
+        else if (const char* data = DataFileNamedBy(screen.path))
+            clash = data;
         else if (screen.other != nullptr && !ansiPath.empty() && SameFile(screen.path, ansiPath))
             clash = screen.other;
         if (!clash.empty())
@@ -93,6 +113,9 @@ void RefuseDataFilesAsScreens(const GeneratorSettings& settings, const std::stri
 } // namespace
 
 void GenerateScreens(const GeneratorSettings& settings) {
+    // Shared with other readers while the news is read: a save waits, so the pages are
+    // one version of the file.
+    FolderLock newsLock(LockKind::Shared, NewsFileName);
     DosFile news;
     OpenRead(news, NewsFileName, NameLookup::DataFile);
     RefuseDataFilesAsScreens(settings, news.path);
@@ -141,6 +164,7 @@ void GenerateScreens(const GeneratorSettings& settings) {
         if (last) break;
     }
     CloseFile(news);
+    newsLock.Release();
     // Both synced before either is renamed: the two renames follow each other closely.
     SyncReplacement(ansi.replacement);
     SyncReplacement(plain.replacement);

@@ -5,9 +5,9 @@
 
 namespace kelva {
 
-// True when the name is not empty and the file can be opened for reading, or is a
-// regular file that may not be read (so that it is never overwritten with a default). The test open
-// is closed at once; its failure never ends the program.
+// True when the name is not empty and a file stands under it, even one that cannot be
+// opened (the read after the test then fails, instead of a default file replacing it).
+// Never ends the program.
 bool FileExists(const std::string& name);
 
 } // namespace kelva

@@ -4,6 +4,7 @@
 #include "platform/base/run_error.h"
 #include "platform/pc/pc.h"
 #include "setup/main_menu.h"
+#include "setup/save_notes.h"
 
 namespace {
 
@@ -44,5 +45,6 @@ int main(int argc, char* argv[]) {
     }
     kelva::SetProgramName(About.name);
     kelva::StartSession();
+    kelva::CollectSaveNotes();
     kelva::MainMenu();
 }

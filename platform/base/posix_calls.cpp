@@ -1,10 +1,11 @@
 #include "platform/base/posix_calls.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@ namespace kelva {
 namespace {
 
 void (*EndCheck)() = nullptr;
+
+// The signal that cuts a lock's wait short; one the programs use for nothing else.
+const int LockTimerSignal = SIGRTMIN + 1;
 
 void CheckForEnd() {
     if (EndCheck != nullptr) EndCheck();
@@ -37,6 +41,10 @@ int OpenNoEintr(const char* path, int flags, mode_t mode) {
     return RetryInterrupted([&] { return ::open(path, flags, mode); });
 }
 
+int OpenAtNoEintr(int folder, const char* name, int flags, mode_t mode) {
+    return RetryInterrupted([&] { return ::openat(folder, name, flags, mode); });
+}
+
 int CloseNoEintr(int fd) {
     const int result = ::close(fd);
     return result != 0 && errno == EINTR ? 0 : result;
@@ -50,13 +58,46 @@ int FlockNoEintr(int fd, int operation) {
     return RetryInterrupted([&] { return ::flock(fd, operation); });
 }
 
-int MkostempNoEintr(char* pattern, int flags) {
-    // A failed try may leave its random letters in the pattern: each try starts afresh.
-    const std::string fresh = pattern;
-    return RetryInterrupted([&] {
-        fresh.copy(pattern, fresh.size());
-        return ::mkostemp(pattern, flags);
-    });
+int FlockWithin(int fd, int operation, int timeoutMs) {
+    if (FlockNoEintr(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK) return -1;
+    // A blocking wait, not a poll: the kernel wakes a waiter as soon as the lock is let
+    // go, so that a program that saves again and again cannot keep another one out. A
+    // timer signal cuts the wait short now and then, for the end check and the deadline.
+    struct sigaction wake {};
+    wake.sa_handler = [](int) {};
+    struct sigaction before {};
+    ::sigaction(LockTimerSignal, &wake, &before);
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = LockTimerSignal;
+    timer_t timer{};
+    const bool timed = ::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+    if (timed) {
+        const itimerspec every = {{0, 50 * 1000 * 1000}, {0, 50 * 1000 * 1000}};
+        ::timer_settime(timer, 0, &every, nullptr);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int result = 0;
+    for (;;) {
+        // Without a timer, a short poll stands in for the blocking wait.
+        result = ::flock(fd, timed ? operation : operation | LOCK_NB);
+        if (result == 0 || (errno != EINTR && errno != EWOULDBLOCK)) break;
+        CheckForEnd();
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            break;
+        }
+        if (!timed) {
+            const timespec pause = {0, 5 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    const int err = errno;
+    if (timed) ::timer_delete(timer);
+    ::sigaction(LockTimerSignal, &before, nullptr);
+    errno = err;
+    return result;
 }
 
 ssize_t ReadNoEintr(int fd, void* out, std::size_t size) {

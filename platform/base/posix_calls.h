@@ -19,16 +19,20 @@ void SetEndCheck(void (*check)());
 // do without it.
 enum class EndCheckRule { AfterEachCall, Never };
 
-// open(2) again when a signal cut it short, after giving the program its chance to end.
+// open(2) and openat(2) again when a signal cut them short, after giving the program its
+// chance to end.
 int OpenNoEintr(const char* path, int flags, mode_t mode = 0666);
+int OpenAtNoEintr(int folder, const char* name, int flags, mode_t mode = 0666);
 // close(2); the descriptor is gone whatever close says, and EINTR is no failure of the data.
 int CloseNoEintr(int fd);
 // fsync(2) until it is not interrupted.
 int FsyncNoEintr(int fd);
 // flock(2) until it is not interrupted.
 int FlockNoEintr(int fd, int operation);
-// mkostemp(3) until it is not interrupted; `pattern` ends in the six X it fills in.
-int MkostempNoEintr(char* pattern, int flags);
+// flock(2), waiting for the lock up to `timeoutMs` milliseconds (the end check made
+// now and then while it waits): 0, or -1 with errno EWOULDBLOCK when the time ran out, or
+// the errno of another failure.
+int FlockWithin(int fd, int operation, int timeoutMs);
 // read(2) and pread(2), the end check made after each try.
 ssize_t ReadNoEintr(int fd, void* out, std::size_t size);
 ssize_t PreadNoEintr(int fd, void* out, std::size_t size, off_t at);

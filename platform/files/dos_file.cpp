@@ -37,7 +37,9 @@ void RequireRegular(DosFile& file, const char* verb) {
 void StartWriting(DosFile& file, const std::string& name, NameLookup lookup, int flags,
                   const char* verb) {
     if (StartFile(file, name, FileMode::Writing)) return;
-    file.path = HostPathForWriting(name, lookup);
+    int searchError = 0;
+    file.path = HostPathForWriting(name, lookup, &searchError);
+    if (file.path.empty()) FailFile(file, DosErrorForOpen(searchError), verb);
     if (lookup == NameLookup::DataFile) {
         // Emptied only once it is known to be a regular file.
         file.fd = OpenNoEintr(file.path.c_str(),
@@ -112,6 +114,12 @@ int NotRegularReason(const struct stat& st) {
     return S_ISDIR(st.st_mode) ? EISDIR : NotARegularFile;
 }
 
+FileIdentity IdentityOf(const DosFile& file) {
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) return {};
+    return {st.st_dev, st.st_ino};
+}
+
 void FailFile(const DosFile& file, int code, const char* verb) {
     FailFile(file, code, verb, errno);
 }
@@ -136,8 +144,11 @@ void SetFailureCleanup(void (*cleanup)()) {
 
 void OpenRead(DosFile& file, const std::string& name, NameLookup lookup) {
     if (StartFile(file, name, FileMode::Reading)) return;
-    file.path = HostPathForReading(name, lookup);
-    if (file.path.empty()) FailFile(file, ErrFileNotFound, "open");
+    int searchError = 0;
+    file.path = HostPathForReading(name, lookup, &searchError);
+    // A folder that could not be searched says why (4: no descriptor left), not "missing".
+    if (file.path.empty())
+        FailFile(file, searchError != 0 ? DosErrorForOpen(searchError) : ErrFileNotFound, "open");
     const int nonBlocking = lookup == NameLookup::DataFile ? O_NONBLOCK : 0;
     file.fd = OpenNoEintr(file.path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | nonBlocking);
     if (file.fd < 0) FailFile(file, DosErrorForOpenOf(file.path, errno), "open");

@@ -11,10 +11,18 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace kelva {
 
 enum class FileMode { Closed, Reading, Writing };
+
+// Which file on disk a name led to: its device and inode (all zero for none).
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // One open file. The empty name stands for the standard input (reading) or the standard
 // output (writing); closing such a file flushes it and leaves the stream open.
@@ -68,6 +76,9 @@ std::string_view BufferedBytes(DosFile& file);
 inline void ConsumeBytes(DosFile& file, std::size_t count) {
     file.pos += count;
 }
+
+// The file an open record reads or writes ({} for none).
+FileIdentity IdentityOf(const DosFile& file);
 
 // Takes up to `size` bytes; 0 only at the physical end of the file.
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size);

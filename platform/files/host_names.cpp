@@ -1,10 +1,8 @@
 #include "platform/files/host_names.h"
 
-#include "platform/base/posix_calls.h"
-
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace kelva {
@@ -22,16 +20,17 @@ std::string LowerName(const std::string& name) {
     return lower;
 }
 
-bool SameNameCaseBlind(const char* a, const std::string& b) {
-    std::size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return a[i] == '\0' && i == b.size();
-}
-
 } // namespace
 
-std::string HostFileName(const std::string& fixedName) {
+bool SameNameCaseBlind(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+std::string HostFileName(const std::string& fixedName, int* searchError) {
+    if (searchError != nullptr) *searchError = 0;
     if (fixedName.empty()) return "";
     // Folders copied over from DOS may hold two spellings of one name; whichever spelling
     // a call uses, it must land on the same one of them.
@@ -39,7 +38,10 @@ std::string HostFileName(const std::string& fixedName) {
     struct stat st;
     if (::lstat(lower.c_str(), &st) == 0) return lower;
     DIR* dir = ::opendir(".");
-    if (dir == nullptr) return "";
+    if (dir == nullptr) {
+        if (searchError != nullptr) *searchError = errno;
+        return "";
+    }
     std::string best;
     while (const dirent* entry = ::readdir(dir)) {
         if (SameNameCaseBlind(entry->d_name, fixedName) &&
@@ -50,26 +52,32 @@ std::string HostFileName(const std::string& fixedName) {
     return best;
 }
 
-std::string HostPathForReading(const std::string& name, NameLookup lookup) {
-    return lookup == NameLookup::AsGiven ? name : HostFileName(name);
+std::string HostPathForReading(const std::string& name, NameLookup lookup, int* searchError) {
+    if (searchError != nullptr) *searchError = 0;
+    return lookup == NameLookup::AsGiven ? name : HostFileName(name, searchError);
 }
 
-std::string HostPathForWriting(const std::string& name, NameLookup lookup) {
+std::string HostPathForWriting(const std::string& name, NameLookup lookup, int* searchError) {
+    if (searchError != nullptr) *searchError = 0;
     if (lookup == NameLookup::AsGiven) return name;
-    const std::string found = HostFileName(name);
+    int error = 0;
+    const std::string found = HostFileName(name, &error);
+    if (searchError != nullptr) *searchError = error;
+    // Created under the lower-case name only when the folder was searched and had none:
+    // otherwise a second spelling could appear beside the file.
+    if (error != 0) return "";
     return found.empty() ? LowerName(name) : found;
 }
 
-bool FileCanBeOpened(const std::string& name) {
-    const std::string path = HostFileName(name);
-    if (path.empty()) return false;
-    // Without blocking: a FIFO under the name would otherwise wait for a writer.
-    const int fd = OpenNoEintr(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool FileIsPresent(const std::string& name) {
+    int error = 0;
+    const std::string path = HostFileName(name, &error);
+    if (path.empty()) return error != 0;
+    // stat, not open: a FIFO under the name would wait for a writer, and a file that may
+    // not be read is there all the same.
     struct stat st;
-    const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    CloseNoEintr(fd);
-    return ok;
+    if (::stat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return !S_ISDIR(st.st_mode);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

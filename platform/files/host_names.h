@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kelva {
 
@@ -19,19 +20,31 @@ enum class NameLookup {
     AsGiven,
 };
 
+// Whether two names are one fixed name in different letter case (ASCII letters only).
+bool SameNameCaseBlind(std::string_view a, std::string_view b);
+
 // The host name of a fixed name in the current directory, the same for every spelling of
 // the name: its lower-case form when that exists, otherwise the first case-blind match in
 // byte order of names, otherwise "" (no such file). Every program finds its fixed names
-// through this one look-up, so that a read and the save after it meet the same file.
-std::string HostFileName(const std::string& fixedName);
+// through this one look-up, so that a read and the save after it meet the same file. A
+// folder that cannot be searched (no descriptor left for it, say) also gives "", with its
+// errno in `searchError` when asked for; 0 there means no such file.
+std::string HostFileName(const std::string& fixedName, int* searchError = nullptr);
 
 // The host file a name is read from ("" for a fixed name with no match), and the one it
 // is written to: a fixed name with no match is created under its lower-case spelling.
-std::string HostPathForReading(const std::string& name, NameLookup lookup);
-std::string HostPathForWriting(const std::string& name, NameLookup lookup);
+// Both give "" and the errno in `searchError` when the folder cannot be searched.
+std::string HostPathForReading(const std::string& name, NameLookup lookup,
+                               int* searchError = nullptr);
+std::string HostPathForWriting(const std::string& name, NameLookup lookup,
+                               int* searchError = nullptr);
 
-// Whether a fixed name can be opened for reading now; every error is swallowed.
-bool FileCanBeOpened(const std::string& name);
+// Whether a file stands under a fixed name, for the test before a default file is
+// written: a name that exists counts even when it cannot be opened (write-only, say, or no
+// descriptor left), so that the read after the test fails instead of a default file
+// taking its place. No name, a link to nothing and a folder under the name count as
+// absent. Never fails, never waits (a FIFO under the name is not opened).
+bool FileIsPresent(const std::string& name);
 
 // Whether two paths name one file (the same file on disk, or for files not yet there
 // the same name in the same folder).

@@ -2,17 +2,24 @@
 // file layer. The new contents go into a temporary file beside the target, locked on a
 // descriptor of its own while it lives, and renamed over the target once complete and
 // synced. Where a rename would make the result another file than the target was (not a
-// regular file, more than one link, an owner or group that cannot be kept, a folder that
-// takes no new file), the target is written in place instead, as a truncating write
-// would. A target that may not be written fails with 5 and is never renamed over. Like
-// the file layer, every failure ends the program through the run-error exit, taking the
-// temporary files of every rewrite under way with it; the old files stay whole.
+// regular file, more than one link, an owner, group or extended attributes such as an
+// ACL that cannot be kept, a folder that takes no new file), the target is written in
+// place instead, as a truncating write would, and the in-place notice says so. A target
+// that may not be written fails with 5 and is never renamed over.
+//
+// A rewrite works on the file it found: names are taken in a descriptor of the target's
+// folder, a symlink is followed only where the kernel would follow it
+// (fs.protected_symlinks), and before the rename (or the first write in place) the name
+// must still lead to the file found at the start, else 5 and both files stay as they are.
+// Like the file layer, every failure ends the program through the run-error exit, taking
+// the temporary files of every rewrite under way with it; the old files stay whole.
 #pragma once
 
 #include "platform/files/dos_file.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kelva {
 
@@ -25,6 +32,13 @@ struct ReplaceOptions {
     LinkRule links = LinkRule::Follow;
     const DosFile* permissionsOf = nullptr; // an open file whose permission bits it takes
     bool readBack = false;                  // ReadBackReplaced reads the new file again
+    // The file a save read, which the target must still be ({}: whatever is found).
+    FileIdentity wasRead{};
+    // A file the rewrite must never write in place ({}: none): refused with 5 before
+    // anything is written.
+    FileIdentity neverInPlaceOnto{};
+    // Always a new file renamed into place, never in place, not synced (ReplaceWhole).
+    bool wholeOnly = false;
 };
 
 struct ReplacementState; // replacement_state.h, for this module and its tests
@@ -62,5 +76,17 @@ void FinishReplace(Replacement& replacement);
 void ReadBackReplaced(DosFile& file, Replacement& replacement);
 // Removes the temporary files of every rewrite still under way (a failed or ended run).
 void AbandonReplacements();
+
+// Writes `bytes` as the whole file `path` (used as given), always as a new file put in
+// place by a rename: a symlink under the name gives way and is never written through, and
+// a failure (a full disk, say) leaves no empty or half-written file, only the old one. A
+// folder that takes no new file is error 5. Not synced: for files that are easily made
+// again (the viewer's pictures).
+void ReplaceWhole(const std::string& path, std::string_view bytes);
+
+// Called with one line (no line end) each time a regular file is written in place
+// instead of being replaced whole, which leaves it open to a power cut during the write:
+// "NAME was written in place (REASON) ...". None by default.
+void SetInPlaceNotice(void (*notice)(const std::string& line));
 
 } // namespace kelva

@@ -216,10 +216,10 @@ TEST_F(NewsFileTest, ALinkNamedLikeTheCopyIsReplacedNotFollowed) {
     }
 }
 
-// Two saves at once, one stopped in the middle of step 7 (copying the copy back) while
-// the other runs whole: the news file ends as one save's result or the other's, never a
-// mix, because each copies back from the very file it wrote.
-TEST_F(NewsFileTest, TwoSavesAtOnceLeaveOneWholeResult) {
+// Two saves at once, one stopped in the middle of step 7 (copying the copy back): the
+// other waits for it instead of reading the news file in between, and once the first is
+// let go both pages are in the news file, whole.
+TEST_F(NewsFileTest, TwoSavesAtOnceKeepBothPages) {
     // Big enough that step 7 takes a while.
     const int lineCount = 24 * 12000;
     WriteWholeFile("Kelva.txt", CrLfLines(OldLines(lineCount)));
@@ -252,19 +252,24 @@ TEST_F(NewsFileTest, TwoSavesAtOnceLeaveOneWholeResult) {
         ReplaceNewsPage(2, second);
         ::_exit(0);
     }
+    // The second save waits for the first one's lock.
+    ::usleep(500 * 1000);
     int status = 0;
-    ::waitpid(fast, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(::waitpid(fast, &status, WNOHANG), 0) << "the second save did not wait";
     ::kill(slow, SIGCONT);
     ::waitpid(slow, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::waitpid(fast, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    // The first save's result: its page 1 and the old pages after it.
+    // Both saves' pages and the old pages after them.
     std::vector<std::string> old = OldLines(lineCount);
-    std::vector<std::string> firstResult = LinesOf(first);
-    firstResult.insert(firstResult.end(), old.begin() + 24, old.end());
+    std::vector<std::string> both = LinesOf(first);
+    const std::vector<std::string> page2 = LinesOf(second);
+    both.insert(both.end(), page2.begin(), page2.end());
+    both.insert(both.end(), old.begin() + 48, old.end());
     const std::vector<std::string> result = FileLines("Kelva.txt");
-    EXPECT_TRUE(result == firstResult) << "the news file is a mix of the two saves";
+    EXPECT_TRUE(result == both) << "a page was lost, or the news file is a mix of the two saves";
 }
 
 TEST_F(NewsFileTest, AFifoNamedLikeTheCopyIsRefusedAtOnceAndTheNewsFileKept) {

@@ -3,6 +3,7 @@
 #include "generator/run_kelvarine.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelva {
 namespace {
@@ -376,6 +377,72 @@ TEST_F(KelvarineRunTest, InALocaleThatIsNotUtf8TheConsoleIsAscii) {
         EXPECT_NE(shown.terminal.find("\x1b[94m-------["), std::string::npos) << shown.terminal;
     }
     EXPECT_EQ(utf8.standardError, PlainBanner() + "Ready !!" + std::string(31, ' ') + "\n");
+}
+
+// A screen path that names a data file, or both paths one file, ends the run before any
+// screen is written; the data files stay as they were.
+TEST_F(KelvarineRunTest, ADataFileIsNoScreenFile) {
+    std::filesystem::create_directory("sub");
+    struct Case {
+        const char* what;
+        std::string ansiPath;
+        std::string plainPath;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ANSI file is the news file", "Kelva.txt", "news.asc",
+         "create Kelva.txt, which is the news file"},
+        {"plain file is the news file by another path", "news.ans", "sub/../Kelva.txt",
+         "create sub/../Kelva.txt, which is the news file"},
+        {"plain file is the configuration", "news.ans", "sub/../kelva.cfg",
+         "create sub/../kelva.cfg, which is the configuration file"},
+        {"both paths one file", "news.ans", "./news.ans",
+         "create ./news.ans, which is the ANSI screen file"},
+        {"both paths one new file", "sub/new.ans", "sub/../sub/new.ans",
+         "create sub/../sub/new.ans, which is the ANSI screen file"},
+        // The case-blind look-up would make these the data files from the next run on.
+        {"ANSI file is the news file in other letters", "KELVA.TXT", "news.asc",
+         "create KELVA.TXT, which is the news file"},
+        {"plain file is the configuration in other letters", "news.ans", "sub/../KELVA.CFG",
+         "create sub/../KELVA.CFG, which is the configuration file"},
+        {"ANSI file is the news file's copy", "Kelva1.TXT", "news.asc",
+         "create Kelva1.TXT, which is the news file's copy"},
+    };
+    const std::string news = NewsOf({"One", "Two"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : FolderNames(work))
+            if (name != "sub") std::filesystem::remove(name);
+        WriteWholeFile("Kelva.txt", news);
+        WriteWholeFile("news.ans", "old");
+        WriteConfig("kelva.cfg", "R", c.ansiPath, c.plainPath);
+        const std::string config = ReadWholeFile("kelva.cfg");
+        const testing::ProgramRun run = RunKelvarine(work);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.standardError, PlainBanner() + "Runtime error 5 at " + c.message + ".\n");
+        EXPECT_EQ(ReadWholeFile("Kelva.txt"), news);
+        EXPECT_EQ(ReadWholeFile("kelva.cfg"), config);
+        EXPECT_EQ(ReadWholeFile("news.ans"), "old");
+        EXPECT_EQ(FolderNames(work),
+                  (std::vector<std::string>{"Kelva.txt", "kelva.cfg", "news.ans", "sub"}));
+    }
+}
+
+// A screen file that must be written in place (it has a second link) says so in one
+// console line; the run goes on.
+TEST_F(KelvarineRunTest, AScreenWrittenInPlaceIsToldOnTheConsole) {
+    WriteConfig("kelva.cfg", "R", "news.ans", "news.asc");
+    WriteWholeFile("Kelva.txt", NewsOf({"One"}));
+    WriteWholeFile("news.ans", "old");
+    ASSERT_EQ(::link("news.ans", (root / "backup.ans").c_str()), 0);
+    const testing::ProgramRun run = RunKelvarine(work);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.standardError,
+              PlainBanner() +
+                  " news.ans was written in place (it has more than one link): a power cut "
+                  "during the write could leave it cut short\n" +
+                  "Ready !!" + std::string(31, ' ') + "\n");
+    EXPECT_EQ(ReadWholeFile(root / "backup.ans"), ReadWholeFile("news.ans"));
 }
 
 TEST_F(KelvarineRunTest, ControlBytesOfAScreenPathAreShownEscapedInTheErrorLine) {

@@ -41,15 +41,15 @@ TEST_F(HostNamesTest, EverySpellingOfAFixedNameFindsTheSameFile) {
         for (const std::string& asked : spellings) {
             SCOPED_TRACE(asked + " among " + ::testing::PrintToString(c.present));
             EXPECT_EQ(HostFileName(asked), c.found);
-            EXPECT_EQ(FileCanBeOpened(asked), !c.found.empty());
+            EXPECT_EQ(FileIsPresent(asked), !c.found.empty());
         }
     }
 }
 
-TEST_F(HostNamesTest, FileCanBeOpenedSwallowsEveryError) {
+TEST_F(HostNamesTest, FileIsPresentSwallowsEveryError) {
     std::filesystem::create_directory("KELVA.CFG");
-    EXPECT_FALSE(FileCanBeOpened("kelva.cfg"));
-    EXPECT_FALSE(FileCanBeOpened(""));
+    EXPECT_FALSE(FileIsPresent("kelva.cfg"));
+    EXPECT_FALSE(FileIsPresent(""));
 }
 
 TEST_F(HostNamesTest, SameFileTellsOneFileUnderTwoNames) {

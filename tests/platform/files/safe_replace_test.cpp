@@ -6,6 +6,7 @@
 #include "platform/files/safe_replace.h"
 
 #include "scratch_dir.h"
+#include "second_user.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -17,19 +18,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/xattr.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace kelva {
 namespace {
 
+using testing::BoardGroup;
+using testing::BoardUser;
 using testing::FolderNames;
+using testing::ProtectedSymlinks;
 using testing::ReadWholeFile;
+using testing::RunAs;
 using testing::WriteWholeFile;
-
-// A uid and gid that no account uses, standing for the board's own user.
-constexpr uid_t BoardUser = 4242;
-constexpr gid_t BoardGroup = 4242;
 
 class SafeReplaceTest : public testing::ScratchDirTest {};
 
@@ -48,24 +53,6 @@ void Save(const std::string& name, const std::string& bytes,
     CloseFile(file);
     FinishReplace(replacement);
 }
-
-// Runs `body` in a child process as another user; gives its exit code.
-int RunAs(uid_t uid, gid_t gid, const std::function<void()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0)
-            ::_exit(120);
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-#define REQUIRE_ROOT()                                                                             \
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user"
 
 TEST_F(SafeReplaceTest, ASaveByRootKeepsTheBoardUsersOwnerGroupModeAndSingleLink) {
     REQUIRE_ROOT();
@@ -173,7 +160,7 @@ TEST_F(SafeReplaceTest, AScreenPathLinkedToADeviceWritesTheDevice) {
 }
 
 // The setup program's data files: a device or FIFO under the name is refused at once,
-// and FileCanBeOpened does not wait on a FIFO either.
+// and FileIsPresent does not wait on a FIFO either.
 TEST_F(SafeReplaceTest, DataFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
     struct Case {
         const char* what;
@@ -194,7 +181,7 @@ TEST_F(SafeReplaceTest, DataFilesThatAreNoRegularFilesAreRefusedWithoutWaiting) 
         std::filesystem::remove(root / "fifo");
         c.make();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(FileCanBeOpened("Kelva.cfg"));
+        EXPECT_TRUE(FileIsPresent("Kelva.cfg"));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         // Each attempt must end by itself: the alarm ends a child that blocks.
         const std::function<void()> attempts[] = {
@@ -427,6 +414,236 @@ TEST_F(SafeReplaceTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
         "device\n$");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
     EXPECT_EQ(ReadWholeFile("kelva.cfg"), "old");
+}
+
+// Root saving into a folder where another user may plant links: a link is followed only
+// where the kernel would follow it, whatever the file it points at.
+TEST_F(SafeReplaceTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+    REQUIRE_ROOT();
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        char protection;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a sticky folder open to all", 01777, 0, BoardUser, '1', false},
+        {"our own link there", 01777, 0, 0, '1', true},
+        {"a link of the folder's owner", 01777, BoardUser, BoardUser, '1', true},
+        {"another user's link in a folder that is not sticky", 0777, 0, BoardUser, '1', true},
+        {"with the protection off", 01777, 0, BoardUser, '0', true},
+    };
+    const NameLookup lookups[] = {NameLookup::DataFile, NameLookup::AsGiven};
+    for (const Case& c : cases) {
+        ProtectedSymlinks protection(c.protection);
+        REQUIRE_PROTECTED_SYMLINKS(protection);
+        for (const NameLookup lookup : lookups) {
+            SCOPED_TRACE(std::string(c.what) + (lookup == NameLookup::AsGiven ? ", screen" : ""));
+            for (const std::string& name : FolderNames(work))
+                std::filesystem::remove(work / name);
+            ASSERT_EQ(::chown(work.c_str(), c.folderOwner, 0), 0);
+            ASSERT_EQ(::chmod(work.c_str(), c.folderMode), 0);
+            WriteWholeFile(root / "victim", "root's own file");
+            std::filesystem::create_symlink(root / "victim", "kelva.cfg");
+            ASSERT_EQ(::lchown("kelva.cfg", c.linkOwner, BoardGroup), 0);
+            const int code = RunAs(0, 0, [lookup] { Save("kelva.cfg", "planted", lookup); });
+            EXPECT_EQ(code, c.followed ? 0 : 5);
+            EXPECT_EQ(ReadWholeFile(root / "victim"), c.followed ? "planted" : "root's own file");
+            EXPECT_TRUE(std::filesystem::is_symlink("kelva.cfg"));
+            EXPECT_EQ(FolderNames(work), std::vector<std::string>{"kelva.cfg"});
+        }
+    }
+}
+
+// The name swapped for a link to another file the moment the temporary file appears
+// (the save goes on once the swap is done): the save refuses the rename with 5 and leaves
+// both files as they are, every time.
+TEST_F(SafeReplaceTest, ATargetSwappedForALinkDuringTheSaveIsLeftAlone) {
+    const struct {
+        const char* name;
+        NameLookup lookup;
+    } targets[] = {{"kelva.cfg", NameLookup::DataFile}, {"news.ans", NameLookup::AsGiven}};
+    for (const auto& target : targets) {
+        const std::string name = target.name;
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(name + ", round " + std::to_string(round));
+            for (const std::string& entry : FolderNames(work))
+                std::filesystem::remove(work / entry);
+            WriteWholeFile(root / "victim", "root's own file");
+            WriteWholeFile(name, "old");
+            const std::string victim = (root / "victim").string();
+            const pid_t attacker = testing::ActWhenCreated(".", "." + name + ".kelva-new-", [&] {
+                if (::rename(name.c_str(), "moved") != 0 ||
+                    ::symlink(victim.c_str(), name.c_str()) != 0)
+                    ::_exit(3);
+            });
+            ASSERT_GT(attacker, 0);
+            const NameLookup lookup = target.lookup;
+            const int code = RunAs(::geteuid(), ::getegid(), [&] {
+                Replacement replacement;
+                BeginReplace(replacement, name, lookup);
+                // Goes on once the attacker (this process's sibling) has made the swap.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!std::filesystem::is_symlink(name) &&
+                       std::chrono::steady_clock::now() < deadline)
+                    ::usleep(1000);
+                const bool swapped = std::filesystem::is_symlink(name);
+                DosFile file;
+                OpenReplacementPart(file, replacement);
+                WriteBytes(file, "planted");
+                CloseFile(file);
+                FinishReplace(replacement);
+                ::_exit(swapped ? 0 : 9);
+            });
+            EXPECT_TRUE(testing::Await(attacker));
+            EXPECT_EQ(code, 5);
+            EXPECT_EQ(ReadWholeFile(root / "victim"), "root's own file");
+            EXPECT_EQ(ReadWholeFile("moved"), "old");
+            EXPECT_TRUE(std::filesystem::is_symlink(name));
+            std::vector<std::string> left = {"moved", name};
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(FolderNames(work), left);
+        }
+    }
+}
+
+// Every legal name takes a temporary file that fits the folder, however long the name.
+TEST_F(SafeReplaceTest, TemporaryNamesFitTheFolderForTheLongestNames) {
+    for (const std::size_t length : {200, 237, 238, 240, 250, 254, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'a');
+        WriteWholeFile(name, "old");
+        Replacement screen;
+        BeginReplace(screen, name, NameLookup::AsGiven);
+        EXPECT_FALSE(screen.state->temp.empty()) << "written in place";
+        EXPECT_LE(screen.state->temp.size(), 255u);
+        DosFile part;
+        OpenReplacementPart(part, screen);
+        WriteBytes(part, "new");
+        CloseFile(part);
+        FinishReplace(screen);
+        EXPECT_EQ(ReadWholeFile(name), "new");
+        EXPECT_EQ(FolderNames(work), std::vector<std::string>{name});
+        std::filesystem::remove(name);
+    }
+}
+
+// No descriptor left is error 4, also where the name is looked up in the folder first.
+TEST_F(SafeReplaceTest, NoDescriptorLeftIsError4) {
+    WriteWholeFile("KELVA.CFG", "old");
+    EXPECT_EXIT(
+        {
+            testing::Limit(RLIMIT_NOFILE, 3);
+            Save("kelva.cfg", "new", NameLookup::DataFile);
+        },
+        ::testing::ExitedWithCode(4),
+        "^Runtime error 4 at create kelva\\.cfg\\.\n[^:]+: [^:]+: Too many open files\n$");
+    EXPECT_EQ(ReadWholeFile("KELVA.CFG"), "old");
+}
+
+// An access ACL as the kernel stores it: version 2, then (tag, permissions, id) entries.
+std::string AclBytes(const std::vector<std::array<std::uint32_t, 3>>& entries) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return bytes;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    return n < 0 ? "(none)" : value.substr(0, static_cast<std::size_t>(n));
+}
+
+// The board account's read grant (an ACL) and any other extended attribute survive a
+// save, and a folder's default ACL adds none to a file that had none.
+TEST_F(SafeReplaceTest, ACLsAndExtendedAttributesSurviveAReplace) {
+    constexpr std::uint32_t UserObj = 1, User = 2, GroupObj = 4, Mask = 0x10, Other = 0x20;
+    constexpr std::uint32_t NoId = 0xFFFFFFFF;
+    const std::string grant = AclBytes({{UserObj, 6, NoId},
+                                        {User, 4, BoardUser},
+                                        {GroupObj, 4, NoId},
+                                        {Mask, 4, NoId},
+                                        {Other, 0, NoId}});
+    for (const NameLookup lookup : {NameLookup::DataFile, NameLookup::AsGiven}) {
+        const std::string name = lookup == NameLookup::DataFile ? "kelva.cfg" : "news.ans";
+        SCOPED_TRACE(name);
+        WriteWholeFile(name, "old");
+        ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+        if (::setxattr(name.c_str(), "user.board", "yes", 3, 0) != 0)
+            GTEST_SKIP() << "no extended attributes here";
+        if (::setxattr(name.c_str(), "system.posix_acl_access", grant.data(), grant.size(), 0) != 0)
+            GTEST_SKIP() << "no ACLs here";
+        const struct stat before = StatOf(name);
+        Save(name, "new", lookup);
+        EXPECT_EQ(ReadWholeFile(name), "new");
+        EXPECT_NE(StatOf(name).st_ino, before.st_ino) << "replaced through a new file";
+        EXPECT_EQ(Attribute(name, "user.board"), "yes");
+        EXPECT_EQ(Attribute(name, "system.posix_acl_access"), grant);
+        EXPECT_EQ(StatOf(name).st_mode & 07777, 0640u);
+    }
+    // A folder whose default ACL a new file inherits: the file that had no ACL keeps none.
+    std::filesystem::create_directory("acl");
+    WriteWholeFile("acl/plain.ans", "old");
+    ASSERT_EQ(::setxattr("acl", "system.posix_acl_default", grant.data(), grant.size(), 0), 0);
+    Save("acl/plain.ans", "new", NameLookup::AsGiven);
+    EXPECT_EQ(Attribute("acl/plain.ans", "system.posix_acl_access"), "(none)");
+}
+
+// A save in place says so once, with its reason; a replace says nothing.
+std::vector<std::string> Notices;
+TEST_F(SafeReplaceTest, ASaveInPlaceIsTold) {
+    SetInPlaceNotice([](const std::string& line) { Notices.push_back(line); });
+    WriteWholeFile("kelva.cfg", "old");
+    Save("kelva.cfg", "new");
+    EXPECT_TRUE(Notices.empty());
+    ASSERT_EQ(::link("kelva.cfg", (root / "backup.cfg").c_str()), 0);
+    Save("kelva.cfg", "newer");
+    std::filesystem::create_symlink("/dev/null", "news.ans");
+    Save("news.ans", "a page", NameLookup::AsGiven);
+    SetInPlaceNotice(nullptr);
+    EXPECT_EQ(Notices, std::vector<std::string>{
+                           "kelva.cfg was written in place (it has more than one link): a power "
+                           "cut during the write could leave it cut short"});
+}
+
+// The viewer's pictures: always a new file renamed into place, never through a link, and
+// nothing left of a picture that could not be written.
+TEST_F(SafeReplaceTest, AWholeFileReplacesALinkAndLeavesNothingHalfWritten) {
+    WriteWholeFile(root / "victim", "not a picture");
+    std::filesystem::create_symlink(root / "victim", "news-01.png");
+    ReplaceWhole("news-01.png", "picture");
+    EXPECT_FALSE(std::filesystem::is_symlink("news-01.png"));
+    EXPECT_EQ(ReadWholeFile("news-01.png"), "picture");
+    EXPECT_EQ(ReadWholeFile(root / "victim"), "not a picture");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news-01.png"});
+    // Too big for the file-size limit, as for a full folder: no new picture, old one whole.
+    EXPECT_EXIT(
+        {
+            testing::Limit(RLIMIT_FSIZE, 4096);
+            ReplaceWhole("news-02.png", std::string(100000, 'p'));
+        },
+        ::testing::ExitedWithCode(101),
+        "^Runtime error 101 at write news-02\\.png\\.\n[^:]+: news-02\\.png: File too large\n$");
+    EXPECT_EXIT(
+        {
+            testing::Limit(RLIMIT_FSIZE, 4096);
+            ReplaceWhole("news-01.png", std::string(100000, 'p'));
+        },
+        ::testing::ExitedWithCode(101),
+        "^Runtime error 101 at write news-01\\.png\\.\n[^:]+: news-01\\.png: File too large\n$");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news-01.png"});
+    EXPECT_EQ(ReadWholeFile("news-01.png"), "picture");
 }
 
 } // namespace
