@@ -67,6 +67,8 @@ std::string ReadPageFont(const std::string& path) {
 void StartHtml(HtmlOutput& output, const std::string& path, const HtmlPageHead& head) {
     ReplaceOptions options;
     options.links = LinkRule::Replace;
+    // A page is always a new file renamed into place whole, never written in place.
+    options.wholeOnly = path != "-";
     OpenReplace(output.file, output.replacement, path == "-" ? "" : path, NameLookup::AsGiven,
                 options);
     output.pending.reserve(PendingBytes + 64 * 1024);

@@ -53,10 +53,12 @@ struct PictureWrite {
     }
 };
 
-// The run-error exit, without the half-written file.
+// The run-error exit, without the half-written file, and with the system's reason for
+// the picture's name.
 [[noreturn]] void Fail(PictureWrite& w, const std::string& path, int code, const char* verb) {
+    const int err = errno;
     w.Abandon();
-    RunError(code, std::string(verb) + " " + path);
+    RunError(code, std::string(verb) + " " + path, FileFault{path, err});
 }
 
 } // namespace

@@ -325,7 +325,12 @@ TEST_F(ViewerRunTest, APictureThatMayNotReplaceTheNameIsRefused) {
         ViewWithin(work, {"--png", "pictures", "news.ans"},
                    {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     EXPECT_EQ(run.exitCode, 5) << run.standardError;
-    EXPECT_EQ(run.standardError, "Runtime error 5 at create pictures/news-01.png.\n");
+    EXPECT_EQ(run.standardError.rfind("Runtime error 5 at create pictures/news-01.png.\n"
+                                      "kelvarineview: pictures/news-01.png: Operation not "
+                                      "permitted\n",
+                                      0),
+              0u)
+        << run.standardError;
     EXPECT_EQ(ReadWholeFile(work / "open.txt"), "anyone may write here");
     EXPECT_TRUE(fs::is_symlink(work / "pictures" / "news-01.png"));
     EXPECT_EQ(testing::FolderNames(work / "pictures"), std::vector<std::string>{"news-01.png"});
@@ -372,7 +377,8 @@ TEST_F(ViewerRunTest, APngIntoAFullFolderLeavesNothingBehind) {
     full.Fill("filler");
     const ProgramRun run = ViewWithin(work, {"--png", "full", "news.ans"});
     EXPECT_EQ(run.exitCode, 101);
-    EXPECT_EQ(run.standardError, "Runtime error 101 at write full/news-01.png.\n");
+    EXPECT_EQ(run.standardError, "Runtime error 101 at write full/news-01.png.\n"
+                                 "kelvarineview: full/news-01.png: No space left on device\n");
     EXPECT_EQ(testing::FolderNames(work / "full"), std::vector<std::string>{"filler"});
 }
 
