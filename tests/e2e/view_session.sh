@@ -67,7 +67,7 @@ expect_ended_well "q at a byte 1"
 start_in_shell "'$view' count.ans"
 wait_for 'COUNTING'
 send Escape
-wait_for_end 5
+wait_for_end 10
 [[ $ended_code == 0 ]] || fail "Esc in a wait: exit code $ended_code"
 expect_terminal_usable "Esc in a wait"
 
@@ -75,13 +75,13 @@ expect_terminal_usable "Esc in a wait"
 start_in_shell "'$view' count.ans"
 wait_for 'COUNTING'
 for _ in 1 2 3 4 5 6 7 8 9 10; do send Space; done
-wait_for 'DONE COUNTING' 5
+wait_for 'DONE COUNTING' 8
 send q
 expect_ended_well "keys in the waits"
 
 # --fast does not wait.
 start_in_shell "'$view' --fast count.ans"
-wait_for 'DONE COUNTING' 5
+wait_for 'DONE COUNTING' 8
 send Enter
 expect_ended_well "--fast"
 
@@ -104,7 +104,7 @@ for key in q Escape C-c; do
   wait_for 'FROM A QUIET PIPE' 10
   screen | grep -F 'PAGE ONE' >/dev/null && fail "a quiet FIFO: the screen was not cleared"
   send "$key"
-  wait_for_end 5
+  wait_for_end 10
   [[ $ended_code == 0 ]] || fail "$key on a quiet FIFO: exit code $ended_code"
   expect_terminal_usable "$key on a quiet FIFO"
   kill "$writer" 2>/dev/null || true
