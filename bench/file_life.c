@@ -9,15 +9,18 @@
  *
  * The generator's yardstick writes pages of the sizes the generator wrote (no page is
  * built); the documented life opens, writes and closes each screen file per page, with
- * no temporary file and no sync. The save is the whole save: page 1 read by the line
- * rules, the news file copied line by line into KELVA1.TXT with page 1 replaced, that
- * copy put back byte for byte.
+ * no lock, no temporary file and no sync. The save is the whole save: page 1 read by the
+ * line rules, the news file copied line by line into KELVA1.TXT with page 1 replaced,
+ * that copy put back byte for byte. Both yardsticks hold the folder lock the programs
+ * hold (shared while reading, exclusive while saving) and name the files they replace
+ * relative to a descriptor of the folder, as the programs do.
  *
  * Each step below stands for a step of the real program. When the programs' file life
  * changes, change the step here: files_bench counts the file calls of both under strace,
  * compares what they wrote, and fails on any difference. */
 #define _GNU_SOURCE
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
@@ -25,7 +28,10 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -45,6 +51,18 @@ static int Open(const char* path, int flags) {
 
 static void Close(int fd) {
     if (close(fd) != 0) Die("close");
+}
+
+/* A file opened as the file layer opens it: never waiting on a FIFO or taking a terminal,
+ * checked, then made blocking again. */
+static int OpenAt(int folder, const char* name, int flags) {
+    const int fd = openat(folder, name, flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Die(name);
+    struct stat st;
+    if (fstat(fd, &st) != 0) Die("fstat");
+    const int now = fcntl(fd, F_GETFL);
+    if (now < 0 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) != 0) Die("fcntl");
+    return fd;
 }
 
 static void Write(int fd, const char* data, size_t size) {
@@ -81,14 +99,6 @@ static void ConfigLine(const char* text, int n, char* line, size_t size) {
     line[len] = 0;
 }
 
-static void ScanFolder(void) {
-    DIR* dir = opendir(".");
-    if (!dir) Die(".");
-    while (readdir(dir)) {
-    }
-    closedir(dir);
-}
-
 /* A fixed name looked up as the file layer does: the lower-case name, else a case-blind
  * match in the folder. */
 static void Lookup(const char* name) {
@@ -106,32 +116,88 @@ static void Lookup(const char* name) {
     closedir(dir);
 }
 
-/* A temporary file beside `target`, ours by its name and locked while it lives. */
-static int CreateTemporary(const char* target, char* name, size_t size) {
-    struct stat st;
-    if (lstat(target, &st) == 0) /* an old target must take writing, as it would in place */
-        Close(Open(target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW));
-    const int folder = Open(".", O_RDONLY | O_DIRECTORY); /* the folder's own flags */
-    int flags = 0;
-    ioctl(folder, FS_IOC_GETFLAGS, &flags);
-    Close(folder);
-    ScanFolder(); /* for stale temporary files of ours */
-    snprintf(name, size, ".%s.kelva-new-XXXXXX", target);
-    const int fd = mkostemp(name, O_CLOEXEC);
-    if (fd < 0) Die("mkostemp");
-    if (flock(fd, LOCK_EX) != 0) Die("flock");
-    if (fstat(fd, &st) != 0 || lstat(name, &st) != 0) Die("stat");
+/* The data files' lock: the current folder, locked shared for a read and exclusively
+ * for a save. Its descriptor. */
+static int LockFolder(int operation) {
+    const int fd = Open(".", O_RDONLY | O_DIRECTORY);
+    if (flock(fd, operation | LOCK_NB) != 0) Die("flock folder");
     return fd;
 }
 
-/* The temporary file synced, given its mode and renamed over the target, and the
- * folder synced after the rename. */
-static void PutInPlace(int fd, const char* name, const char* target) {
-    if (rename(name, target) != 0) Die("rename");
-    const int folder = Open(".", O_RDONLY | O_DIRECTORY);
+/* The target's folder, as every replace opens it. */
+static int OpenFolder(void) {
+    return Open(".", O_RDONLY | O_DIRECTORY);
+}
+
+/* The names of a file's extended attributes, listed as the save lists them to carry
+ * them over. */
+static void ListAttributes(int fd) {
+    const ssize_t size = flistxattr(fd, NULL, 0);
+    if (size < 0) Die("flistxattr");
+    char* names = malloc((size_t)size + 1);
+    if (!names || flistxattr(fd, names, (size_t)size) < 0) Die("flistxattr");
+    free(names);
+}
+
+/* A temporary file beside `target` in the folder `folder`, ours by its name and locked
+ * while it lives; the old target opened first as it would be written in place, and its
+ * attributes carried over. `copyOf` is -1, or the news file when the target is its copy:
+ * a name of our own, never followed as a link, opened for reading back too and given
+ * the news file's permissions. */
+static int CreateTemporary(int folder, const char* target, int copyOf, char* name, size_t size) {
+    struct stat st;
+    if (copyOf < 0) fstatat(folder, target, &st, AT_SYMLINK_NOFOLLOW); /* a link followed */
+    const mode_t mask = umask(0); /* the mode a new file would get */
+    umask(mask);
+    int old = -1;
+    if (fstatat(folder, target, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        old = OpenAt(folder, target, (copyOf < 0 ? O_WRONLY : O_RDWR) | O_NOFOLLOW);
+    if (copyOf >= 0 && fstat(copyOf, &st) != 0) Die("fstat");
+    int flags = 0;
+    ioctl(folder, FS_IOC_GETFLAGS, &flags); /* the folder's own flags */
+    struct statfs fs;
+    if (fstatfs(folder, &fs) != 0) Die("fstatfs");
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) Die(".");
+    DIR* dir = fdopendir(listing); /* for stale temporary files of ours */
+    if (!dir) Die(".");
+    while (readdir(dir)) {
+    }
+    closedir(dir);
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != (ssize_t)sizeof random) Die("getrandom");
+    char tail[sizeof random + 1];
+    for (size_t i = 0; i < sizeof random; ++i)
+        tail[i] = letters[random[i] % (sizeof letters - 1)];
+    tail[sizeof random] = 0;
+    snprintf(name, size, ".%s.kelva-new-%s", target, tail);
+    const int fd = openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) Die("create temporary");
+    if (flock(fd, LOCK_EX) != 0) Die("flock");
+    if (fstat(fd, &st) != 0 || fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) Die("stat");
+    if (old >= 0) {
+        if (fstat(fd, &st) != 0) Die("fstat"); /* the owner kept */
+        ListAttributes(old);
+        ListAttributes(fd);
+        Close(old);
+    }
+    return fd;
+}
+
+/* The temporary file renamed over the target once the target is checked to be the
+ * file found at the start (or still no file), and the folder synced after the rename. */
+static void Rename(int folder, const char* name, const char* target) {
+    struct stat st;
+    if (fstatat(folder, target, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT) Die(target);
+    if (renameat(folder, name, folder, target) != 0) Die("rename");
     if (fsync(folder) != 0) Die("fsync folder");
-    Close(folder);
+}
+
+static void PutInPlace(int folder, int fd, const char* name, const char* target) {
+    Rename(folder, name, target);
     Close(fd);
+    Close(folder);
 }
 
 static void Sync(int fd) {
@@ -139,28 +205,35 @@ static void Sync(int fd) {
     if (fchmod(fd, 0644) != 0) Die("fchmod");
 }
 
-/* One part of a temporary file: opened for appending, checked to be the same file. */
-static int OpenPart(const char* name, int whole) {
-    struct stat st;
-    const int fd = Open(name, O_WRONLY | O_APPEND | O_NOFOLLOW);
-    if (fstat(whole, &st) != 0 || fstat(fd, &st) != 0) Die("fstat");
+/* One part of a temporary file: a descriptor of its own for the same open file. */
+static int OpenPart(int whole) {
+    const int fd = fcntl(whole, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) Die("dup");
     return fd;
 }
 
-/* The generator's start: its banner, the configuration read for the two screen paths. */
-static void StartGenerator(char* ansiPath, char* plainPath, size_t size) {
+/* The generator's start: its banner, the configuration read for the two screen paths,
+ * under the shared folder lock when `locked`. */
+static void StartGenerator(int locked, char* ansiPath, char* plainPath, size_t size) {
     static const char banner[] = "Creating Output-Screens\nReady !!\n";
     Write(2, banner, sizeof banner - 1);
-    struct stat st;
+    const int lock = locked ? LockFolder(LOCK_SH) : -1;
     Lookup("Kelva.Cfg");
-    int fd = Open("kelva.cfg", O_RDONLY);
-    if (fstat(fd, &st) != 0) Die("fstat");
+    const int fd = OpenAt(AT_FDCWD, "kelva.cfg", O_RDONLY);
     const ssize_t got = read(fd, buffer, BufferSize - 1);
     if (got < 0) Die("read");
     buffer[got] = 0;
     Close(fd);
+    if (lock >= 0) Close(lock);
     ConfigLine(buffer, 2, ansiPath, size);
     ConfigLine(buffer, 3, plainPath, size);
+}
+
+/* Whether two names are one file, as the generator asks before it writes a screen. */
+static void SameFile(const char* a, const char* b) {
+    struct stat st;
+    stat(a, &st);
+    stat(b, &st);
 }
 
 /* Pages of the sizes given, filled with filler bytes. */
@@ -172,44 +245,50 @@ static void FillerPages(char** ansi, size_t ansiBytes, char** plain, size_t plai
     memset(*plain, 'p', plainBytes);
 }
 
-/* The generator: reads the configuration and the news file; each screen file is written
- * into a temporary file beside it, which every page opens for appending and closes
- * again (the ANSI page, then the plain page); at the end both are synced, then renamed
- * into place; then the fixed 100 ms pause. */
+/* The generator: reads the configuration, then the news file under the shared folder
+ * lock; each screen file is written into a temporary file beside it, which every page
+ * writes through a descriptor of its own (the ANSI page, then the plain page); once the
+ * news is read the lock goes, both are synced, then renamed into place; then the fixed
+ * 100 ms pause. */
 static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     char ansiPath[256], plainPath[256];
-    StartGenerator(ansiPath, plainPath, sizeof ansiPath);
+    StartGenerator(1, ansiPath, plainPath, sizeof ansiPath);
     struct stat st;
 
+    const int lock = LockFolder(LOCK_SH);
     Lookup("Kelva.txt");
-    const int news = Open("Kelva.txt", O_RDONLY);
-    if (fstat(news, &st) != 0) Die("fstat");
-    /* Neither screen path names a data file. */
+    const int news = OpenAt(AT_FDCWD, "Kelva.txt", O_RDONLY);
+    /* Neither screen path names a data file, nor the other screen. */
+    lstat("kelva.cfg", &st);
     for (int i = 0; i < 2; ++i) {
-        stat("kelva.cfg", &st);
-        stat(i == 0 ? ansiPath : plainPath, &st);
-        stat("Kelva.txt", &st);
-        stat(i == 0 ? ansiPath : plainPath, &st);
+        const char* screen = i == 0 ? ansiPath : plainPath;
+        SameFile(screen, "kelva.cfg");
+        SameFile(screen, "Kelva.txt");
+        SameFile(".", ".");
+        if (i == 1) SameFile(screen, ansiPath);
     }
     char ansiTemp[300], plainTemp[300];
-    const int ansiWhole = CreateTemporary(ansiPath, ansiTemp, sizeof ansiTemp);
-    const int plainWhole = CreateTemporary(plainPath, plainTemp, sizeof plainTemp);
+    const int ansiFolder = OpenFolder();
+    const int ansiWhole = CreateTemporary(ansiFolder, ansiPath, -1, ansiTemp, sizeof ansiTemp);
+    const int plainFolder = OpenFolder();
+    const int plainWhole = CreateTemporary(plainFolder, plainPath, -1, plainTemp, sizeof plainTemp);
     char *ansi, *plain;
     FillerPages(&ansi, ansiBytes, &plain, plainBytes);
     ReadThrough(news, -1);
     for (int page = 0; page < pages; ++page) {
-        const int a = OpenPart(ansiTemp, ansiWhole);
-        const int p = OpenPart(plainTemp, plainWhole);
+        const int a = OpenPart(ansiWhole);
+        const int p = OpenPart(plainWhole);
         Write(a, ansi, ansiBytes);
         Close(a);
         Write(p, plain, plainBytes);
         Close(p);
     }
     Close(news);
+    Close(lock);
     Sync(ansiWhole);
     Sync(plainWhole);
-    PutInPlace(ansiWhole, ansiTemp, ansiPath);
-    PutInPlace(plainWhole, plainTemp, plainPath);
+    PutInPlace(ansiFolder, ansiWhole, ansiTemp, ansiPath);
+    PutInPlace(plainFolder, plainWhole, plainTemp, plainPath);
     const struct timespec pause = {0, 100 * 1000 * 1000};
     nanosleep(&pause, NULL);
     return 0;
@@ -217,10 +296,10 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
 
 /* The generator's documented life: the same reads, then each screen file opened (created
  * for the first page, appended to after it), written and closed for every page; no
- * temporary file, no sync; then the pause. */
+ * lock, no temporary file, no sync; then the pause. */
 static int Documented(int pages, size_t ansiBytes, size_t plainBytes) {
     char ansiPath[256], plainPath[256];
-    StartGenerator(ansiPath, plainPath, sizeof ansiPath);
+    StartGenerator(0, ansiPath, plainPath, sizeof ansiPath);
     Lookup("Kelva.txt");
     const int news = Open("Kelva.txt", O_RDONLY);
     char *ansi, *plain;
@@ -365,31 +444,34 @@ static void CopyLines(Input* in, Output* out, int count) {
 }
 
 /* A news page save as the news editor makes it: page 1 read by the line rules when the
- * editor opens; at its end the news file copied line by line into a temporary file that
- * becomes KELVA1.TXT (synced, renamed, the folder synced), page 1 replaced by the page
- * read and the file padded to whole pages, then KELVA1.TXT copied byte for byte into a
- * temporary file that becomes the news file in the same way. */
+ * editor opens, under the shared folder lock; at its end, under the exclusive lock, the
+ * news file copied line by line into a temporary file that becomes KELVA1.TXT (synced,
+ * renamed, the folder synced), page 1 replaced by the page read and the file padded to
+ * whole pages, then KELVA1.TXT copied byte for byte into a temporary file that becomes
+ * the news file in the same way. */
 static int Save(void) {
     static char page[PageLines][MaxLine];
     size_t lengths[PageLines];
     struct stat st;
+    int lock = LockFolder(LOCK_SH);
     Lookup("Kelva.txt");
-    int news = Open("Kelva.txt", O_RDONLY);
-    if (fstat(news, &st) != 0) Die("fstat");
+    int news = OpenAt(AT_FDCWD, "Kelva.txt", O_RDONLY);
     Begin(&input, news);
     for (int i = 0; i < PageLines; ++i)
         lengths[i] = ReadLine(&input, page[i]);
     Close(news);
+    Close(lock);
 
+    lock = LockFolder(LOCK_EX);
     Lookup("KELVA.TXT");
-    news = Open("Kelva.txt", O_RDONLY);
+    news = OpenAt(AT_FDCWD, "Kelva.txt", O_RDONLY);
     if (fstat(news, &st) != 0) Die("fstat");
     Begin(&input, news);
     Lookup("KELVA1.TXT");
-    lstat("kelva1.txt", &st);
+    int folder = OpenFolder();
     char copyTemp[300];
-    int copyWhole = CreateTemporary("kelva1.txt", copyTemp, sizeof copyTemp);
-    int part = OpenPart(copyTemp, copyWhole);
+    const int copyWhole = CreateTemporary(folder, "kelva1.txt", news, copyTemp, sizeof copyTemp);
+    int part = OpenPart(copyWhole);
     output.fd = part;
     output.end = 0;
     for (int i = 0; i < PageLines; ++i)
@@ -404,21 +486,21 @@ static int Save(void) {
     Write(part, output.data, output.end);
     Close(part);
     Sync(copyWhole);
-    if (rename(copyTemp, "kelva1.txt") != 0) Die("rename");
-    int folder = Open(".", O_RDONLY | O_DIRECTORY);
-    if (fsync(folder) != 0) Die("fsync folder");
+    Rename(folder, copyTemp, "kelva1.txt");
     Close(folder);
     if (lseek(copyWhole, 0, SEEK_SET) != 0) Die("lseek");
 
     Lookup("Kelva.txt");
+    folder = OpenFolder();
     char newsTemp[300];
-    const int newsWhole = CreateTemporary("Kelva.txt", newsTemp, sizeof newsTemp);
-    part = OpenPart(newsTemp, newsWhole);
+    const int newsWhole = CreateTemporary(folder, "Kelva.txt", -1, newsTemp, sizeof newsTemp);
+    part = OpenPart(newsWhole);
     ReadThrough(copyWhole, part);
     Close(copyWhole);
     Close(part);
     Sync(newsWhole);
-    PutInPlace(newsWhole, newsTemp, "Kelva.txt");
+    PutInPlace(folder, newsWhole, newsTemp, "Kelva.txt");
+    Close(lock);
     return 0;
 }
 
