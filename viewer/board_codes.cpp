@@ -320,12 +320,49 @@ BoardReader StartBoardReader(const BoardProfile& profile) {
     return reader;
 }
 
+namespace {
+
+// How many of the bytes go before the first byte 26, which ends what is shown (`found`
+// tells whether there is one). The rest of a chunk, fed again after a stop, is not
+// searched again: a file stops many times a page.
+std::size_t BytesBeforeTheEnd(BoardReader& r, std::string_view bytes, bool& found) {
+    const char* start = bytes.data();
+    const char* stop = start + bytes.size();
+    if (start != r.nextStart || r.searchedTo < start) {
+        r.searchedTo = start;
+        r.endFound = false;
+    }
+    if (!r.endFound && r.searchedTo < stop) {
+        const void* at = std::memchr(r.searchedTo, SauceEndOfFile, stop - r.searchedTo);
+        r.endFound = at != nullptr;
+        r.searchedTo = at != nullptr ? static_cast<const char*>(at) : stop;
+    }
+    found = r.endFound && r.searchedTo < stop;
+    return static_cast<std::size_t>(std::min(r.searchedTo, stop) - start);
+}
+
+// The bytes given next are the rest of these when they start where these were left.
+BoardFeedResult Left(BoardReader& r, std::string_view bytes, BoardFeedResult result) {
+    r.nextStart = result.used < bytes.size() ? bytes.data() + result.used : nullptr;
+    return result;
+}
+
+BoardFeedResult FeedBoardBytes(BoardReader& r, AnsiScreen& s, std::string_view bytes);
+
+} // namespace
+
 BoardFeedResult FeedBoard(BoardReader& r, AnsiScreen& s, std::string_view bytes) {
+    return Left(r, bytes, FeedBoardBytes(r, s, bytes));
+}
+
+namespace {
+
+BoardFeedResult FeedBoardBytes(BoardReader& r, AnsiScreen& s, std::string_view bytes) {
     if (r.ended) return {bytes.size()};
     const ReaderTable& t = TableOf(*r.profile);
     s.singleByteEvents = t.singleByteEvents;
-    const std::size_t end = bytes.find(SauceEndOfFile);
-    const std::size_t limit = end == std::string_view::npos ? bytes.size() : end;
+    bool endAhead = false;
+    const std::size_t limit = BytesBeforeTheEnd(r, bytes, endAhead);
     std::size_t i = 0;
     for (;;) {
         // The bytes held back come first: a code is read in them as far as they go.
@@ -373,13 +410,15 @@ BoardFeedResult FeedBoard(BoardReader& r, AnsiScreen& s, std::string_view bytes)
         }
         r.pending[r.pendingSize++] = bytes[i++];
     }
-    if (end != std::string_view::npos && i == limit) {
+    if (endAhead && i == limit) {
         FinishBoard(r, s);
         r.ended = true;
         return {bytes.size()};
     }
     return {i};
 }
+
+} // namespace
 
 void FinishBoard(BoardReader& r, AnsiScreen& s) {
     // What is held is the start of a code and holds no byte the board stops at.

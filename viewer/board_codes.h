@@ -28,6 +28,11 @@ struct BoardReader {
     char pending[MaxBoardCodeLength];
     std::size_t pendingSize = 0;
     bool ended = false; // byte 26 was read: the rest of the file is not shown
+    // How far the last search for byte 26 went (to the byte itself when `endFound`), and
+    // where the bytes given next start if they are the rest of the same chunk.
+    const char* searchedTo = nullptr;
+    bool endFound = false;
+    const char* nextStart = nullptr;
     // PCBoard's @X00 keeps the colours for @XFF: foreground, background, bright, blink.
     std::tuple<std::uint8_t, std::uint8_t, bool, bool> keptColors{LightGray, Black, false, false};
 };
