@@ -29,22 +29,6 @@ void AppendTitleRow(std::string& out, const BoardProfile& board) {
     EndRecord(out);
 }
 
-void AppendDateRow(std::string& out, const NewsPage& page, const PageColors& colors) {
-    out.append(BrightOnGray);
-    out.push_back(BoxVertical);
-    out.push_back(' ');
-    out.append(colors.DateSequence);
-    AppendRightAligned(out, page[DateLine], DateFieldWidth);
-    out.append("   ");
-    out.append(colors.SubjectSequence);
-    AppendRightAligned(out, page[SubjectLine], SubjectFieldWidth);
-    out.append("   ");
-    out.append(BlackOnGray);
-    out.push_back(BoxVertical);
-    out.append(BlackBackground);
-    EndRecord(out);
-}
-
 // The bottom edge of a box; the header box's ends on the black background, the body
 // box's with all attributes reset.
 void AppendBottomEdge(std::string& out, std::string_view last) {
@@ -89,22 +73,27 @@ void AppendPromptLabel(std::string& out, std::string_view words) {
 
 } // namespace
 
-void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors,
-                    const BoardProfile& board) {
-    AppendTitleRow(out, board);
-    AppendDateRow(out, page, colors);
-    AppendBottomEdge(out, BlackBackground);
-    AppendTopEdge(out);
-    AppendBlankBodyRow(out);
-    AppendBlankBodyRow(out);
-    for (int k = 1; k <= BodyLineCount; ++k) {
-        AppendBodyCursor(out, k);
-        out.append(colors.LineSequences[k - 1]);
-        out.append(page[LineTextLine(k)]);
-        EndRecord(out);
-        AppendBlankBodyRow(out);
-    }
-    AppendBottomEdge(out, ResetColors);
+PageRuns AnsiPageRuns(const BoardProfile& board) {
+    PageRuns runs;
+    AppendTitleRow(runs.head, board);
+    runs.head.append(BrightOnGray);
+    runs.head.push_back(BoxVertical);
+    runs.head.push_back(' ');
+    runs.betweenFields = "   ";
+    std::string& rows = runs.afterSubject;
+    rows.append("   ");
+    rows.append(BlackOnGray);
+    rows.push_back(BoxVertical);
+    rows.append(BlackBackground);
+    EndRecord(rows);
+    AppendBottomEdge(rows, BlackBackground);
+    AppendTopEdge(rows);
+    std::string blankRow;
+    AppendBlankBodyRow(blankRow);
+    std::string bottomEdge;
+    AppendBottomEdge(bottomEdge, ResetColors);
+    AppendBodyRuns(runs, blankRow, bottomEdge);
+    return runs;
 }
 
 void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board) {

@@ -22,17 +22,6 @@ void AppendTitleRow(std::string& out, const BoardProfile& board) {
     EndRecord(out);
 }
 
-void AppendDateRow(std::string& out, const NewsPage& page) {
-    out.push_back(BoxVertical);
-    out.push_back(' ');
-    AppendRightAligned(out, page[DateLine], DateFieldWidth);
-    out.append("  ");
-    AppendRightAligned(out, page[SubjectLine], SubjectFieldWidth);
-    out.append("    ");
-    out.push_back(BoxVertical);
-    EndRecord(out);
-}
-
 void AppendEdge(std::string& out, char left, char right) {
     out.push_back(left);
     AppendRun(out, BoxHorizontal, BoxInnerWidth);
@@ -56,20 +45,24 @@ void AppendPrompt(std::string& out, std::size_t indent, std::string_view label) 
 
 } // namespace
 
-void AppendPlainPage(std::string& out, const NewsPage& page, const BoardProfile& board) {
-    AppendTitleRow(out, board);
-    AppendDateRow(out, page);
-    AppendEdge(out, BoxBottomLeft, BoxBottomRight);
-    AppendEdge(out, BoxTopLeft, BoxTopRight);
-    AppendBlankBodyRow(out);
-    AppendBlankBodyRow(out);
-    for (int k = 1; k <= BodyLineCount; ++k) {
-        AppendBodyCursor(out, k);
-        out.append(page[LineTextLine(k)]);
-        EndRecord(out);
-        AppendBlankBodyRow(out);
-    }
-    AppendEdge(out, BoxBottomLeft, BoxBottomRight);
+PageRuns PlainPageRuns(const BoardProfile& board) {
+    PageRuns runs;
+    AppendTitleRow(runs.head, board);
+    runs.head.push_back(BoxVertical);
+    runs.head.push_back(' ');
+    runs.betweenFields = "  ";
+    std::string& rows = runs.afterSubject;
+    rows.append("    ");
+    rows.push_back(BoxVertical);
+    EndRecord(rows);
+    AppendEdge(rows, BoxBottomLeft, BoxBottomRight);
+    AppendEdge(rows, BoxTopLeft, BoxTopRight);
+    std::string blankRow;
+    AppendBlankBodyRow(blankRow);
+    std::string bottomEdge;
+    AppendEdge(bottomEdge, BoxBottomLeft, BoxBottomRight);
+    AppendBodyRuns(runs, blankRow, bottomEdge);
+    return runs;
 }
 
 void AppendPlainReturnPrompt(std::string& out, const BoardProfile& board) {
