@@ -12,8 +12,9 @@ constexpr std::string_view BlackOnGray = "\x1b[0;30;47m";
 constexpr std::string_view BlackBackground = "\x1b[40m";
 constexpr std::string_view ResetColors = "\x1b[0m";
 
-void AppendTitleRow(std::string& out, const BoardProfile& board) {
-    out.append("\x1b[?7h\x1b[40m\x1b[2J");
+// The title row, and the date row up to the date's field.
+std::string Head(const BoardProfile& board) {
+    std::string out("\x1b[?7h\x1b[40m\x1b[2J");
     out.append(board.pageStart);
     out.append("\x1b[0;1;47m");
     out.push_back(BoxTopLeft);
@@ -27,6 +28,10 @@ void AppendTitleRow(std::string& out, const BoardProfile& board) {
     out.push_back(BoxTopRight);
     out.append(BlackBackground);
     EndRecord(out);
+    out.append(BrightOnGray);
+    out.push_back(BoxVertical);
+    out.push_back(' ');
+    return out;
 }
 
 // The bottom edge of a box; the header box's ends on the black background, the body
@@ -51,14 +56,15 @@ void AppendTopEdge(std::string& out) {
     EndRecord(out);
 }
 
-void AppendBlankBodyRow(std::string& out) {
-    out.append(BrightOnGray);
+std::string BlankBodyRow() {
+    std::string out(BrightOnGray);
     out.push_back(BoxVertical);
     AppendRun(out, ' ', BoxInnerWidth);
     out.append(BlackOnGray);
     out.push_back(BoxVertical);
     out.append(BlackBackground);
     EndRecord(out);
+    return out;
 }
 
 // The dark-grey dashes and the bold words of both prompts, between "[" and "]".
@@ -74,26 +80,17 @@ void AppendPromptLabel(std::string& out, std::string_view words) {
 } // namespace
 
 PageRuns AnsiPageRuns(const BoardProfile& board) {
-    PageRuns runs;
-    AppendTitleRow(runs.head, board);
-    runs.head.append(BrightOnGray);
-    runs.head.push_back(BoxVertical);
-    runs.head.push_back(' ');
-    runs.betweenFields = "   ";
-    std::string& rows = runs.afterSubject;
-    rows.append("   ");
-    rows.append(BlackOnGray);
-    rows.push_back(BoxVertical);
-    rows.append(BlackBackground);
-    EndRecord(rows);
-    AppendBottomEdge(rows, BlackBackground);
-    AppendTopEdge(rows);
-    std::string blankRow;
-    AppendBlankBodyRow(blankRow);
+    // The date row's end, the header box's bottom edge and the body box's top edge.
+    std::string headerEnd("   ");
+    headerEnd.append(BlackOnGray);
+    headerEnd.push_back(BoxVertical);
+    headerEnd.append(BlackBackground);
+    EndRecord(headerEnd);
+    AppendBottomEdge(headerEnd, BlackBackground);
+    AppendTopEdge(headerEnd);
     std::string bottomEdge;
     AppendBottomEdge(bottomEdge, ResetColors);
-    AppendBodyRuns(runs, blankRow, bottomEdge);
-    return runs;
+    return MakePageRuns(Head(board), "   ", headerEnd, BlankBodyRow(), bottomEdge);
 }
 
 void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board) {

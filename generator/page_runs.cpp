@@ -1,6 +1,7 @@
 #include "generator/page_runs.h"
 
 #include <cstring>
+#include <utility>
 
 namespace kelva {
 
@@ -21,13 +22,17 @@ constexpr PageColors NoColors{};
 
 } // namespace
 
-void AppendBodyRuns(PageRuns& runs, std::string_view blankRow, std::string_view bottomEdge) {
+PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::string_view headerEnd,
+                      std::string_view blankRow, std::string_view bottomEdge) {
+    PageRuns runs;
+    runs.head = std::move(head);
+    runs.betweenFields = betweenFields;
+    runs.afterSubject = headerEnd;
     runs.afterSubject.append(blankRow);
     runs.afterSubject.append(blankRow);
     AppendBodyCursor(runs.afterSubject, 1);
     for (int k = 1; k <= BodyLineCount; ++k) {
         std::string& run = runs.afterLine[k - 1];
-        run.clear();
         EndRecord(run);
         run.append(blankRow);
         if (k < BodyLineCount)
@@ -35,6 +40,7 @@ void AppendBodyRuns(PageRuns& runs, std::string_view blankRow, std::string_view 
         else
             run.append(bottomEdge);
     }
+    return runs;
 }
 
 std::string_view BuildPage(std::string& room, const PageRuns& runs, const NewsPage& page,

@@ -25,9 +25,11 @@ struct PageRuns {
     std::array<std::string, BodyLineCount> afterLine;
 };
 
-// The body's runs from a screen's blank body row and its closing edge: the two blank rows
-// and the move to line 1 end `afterSubject`, which holds the rows before them.
-void AppendBodyRuns(PageRuns& runs, std::string_view blankRow, std::string_view bottomEdge);
+// A screen's runs from its rows: `head`, `betweenFields`, `headerEnd` (the date row's end,
+// the header box's bottom edge and the body box's top edge), its blank body row and the
+// body box's bottom edge.
+PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::string_view headerEnd,
+                      std::string_view blankRow, std::string_view bottomEdge);
 
 // Records 1 to 27 of one page, written from the start of `room` (made larger when the
 // page needs more): the runs and the page's texts; with `colors` (the ANSI screen), each
