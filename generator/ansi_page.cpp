@@ -12,8 +12,9 @@ constexpr std::string_view BlackOnGray = "\x1b[0;30;47m";
 constexpr std::string_view BlackBackground = "\x1b[40m";
 constexpr std::string_view ResetColors = "\x1b[0m";
 
-void AppendTitleRow(std::string& out, const BoardProfile& board) {
-    out.append("\x1b[?7h\x1b[40m\x1b[2J");
+// The title row, and the date row up to the date's field.
+std::string Head(const BoardProfile& board) {
+    std::string out("\x1b[?7h\x1b[40m\x1b[2J");
     out.append(board.pageStart);
     out.append("\x1b[0;1;47m");
     out.push_back(BoxTopLeft);
@@ -27,22 +28,10 @@ void AppendTitleRow(std::string& out, const BoardProfile& board) {
     out.push_back(BoxTopRight);
     out.append(BlackBackground);
     EndRecord(out);
-}
-
-void AppendDateRow(std::string& out, const NewsPage& page, const PageColors& colors) {
     out.append(BrightOnGray);
     out.push_back(BoxVertical);
     out.push_back(' ');
-    out.append(colors.DateSequence);
-    AppendRightAligned(out, page[DateLine], DateFieldWidth);
-    out.append("   ");
-    out.append(colors.SubjectSequence);
-    AppendRightAligned(out, page[SubjectLine], SubjectFieldWidth);
-    out.append("   ");
-    out.append(BlackOnGray);
-    out.push_back(BoxVertical);
-    out.append(BlackBackground);
-    EndRecord(out);
+    return out;
 }
 
 // The bottom edge of a box; the header box's ends on the black background, the body
@@ -67,14 +56,15 @@ void AppendTopEdge(std::string& out) {
     EndRecord(out);
 }
 
-void AppendBlankBodyRow(std::string& out) {
-    out.append(BrightOnGray);
+std::string BlankBodyRow() {
+    std::string out(BrightOnGray);
     out.push_back(BoxVertical);
     AppendRun(out, ' ', BoxInnerWidth);
     out.append(BlackOnGray);
     out.push_back(BoxVertical);
     out.append(BlackBackground);
     EndRecord(out);
+    return out;
 }
 
 // The dark-grey dashes and the bold words of both prompts, between "[" and "]".
@@ -89,22 +79,18 @@ void AppendPromptLabel(std::string& out, std::string_view words) {
 
 } // namespace
 
-void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors,
-                    const BoardProfile& board) {
-    AppendTitleRow(out, board);
-    AppendDateRow(out, page, colors);
-    AppendBottomEdge(out, BlackBackground);
-    AppendTopEdge(out);
-    AppendBlankBodyRow(out);
-    AppendBlankBodyRow(out);
-    for (int k = 1; k <= BodyLineCount; ++k) {
-        AppendBodyCursor(out, k);
-        out.append(colors.LineSequences[k - 1]);
-        out.append(page[LineTextLine(k)]);
-        EndRecord(out);
-        AppendBlankBodyRow(out);
-    }
-    AppendBottomEdge(out, ResetColors);
+PageRuns AnsiPageRuns(const BoardProfile& board) {
+    // The date row's end, the header box's bottom edge and the body box's top edge.
+    std::string headerEnd("   ");
+    headerEnd.append(BlackOnGray);
+    headerEnd.push_back(BoxVertical);
+    headerEnd.append(BlackBackground);
+    EndRecord(headerEnd);
+    AppendBottomEdge(headerEnd, BlackBackground);
+    AppendTopEdge(headerEnd);
+    std::string bottomEdge;
+    AppendBottomEdge(bottomEdge, ResetColors);
+    return MakePageRuns(Head(board), "   ", headerEnd, BlankBodyRow(), bottomEdge);
 }
 
 void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board) {

@@ -1,8 +1,8 @@
-// The ANSI screen: one boxed page of 27 records with colours, and its two end prompts.
-// Appended to a string in memory: nothing here fails.
+// The ANSI screen: one boxed page of 27 records with colours, and its two end prompts,
+// each made once per run. Appended to a string in memory: nothing here fails.
 #pragma once
 
-#include "generator/ansi_colors.h"
+#include "generator/page_runs.h"
 
 #include <string>
 
@@ -11,9 +11,9 @@ namespace kelva {
 // The board's four events are written as `board` spells them (the default: bytes 5, 12,
 // 1 and 23).
 
-// Records 1 to 27 of one news page; the first starts with the board's page start.
-void AppendAnsiPage(std::string& out, const NewsPage& page, const PageColors& colors,
-                    const BoardProfile& board);
+// The runs of every page (AppendPage with the page's colours writes one); the first
+// record starts with the board's page start.
+PageRuns AnsiPageRuns(const BoardProfile& board);
 // The "Press Return" record, with the board's wait for Return where the board waits.
 void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board);
 // The "Wait 10 Seconds" record.

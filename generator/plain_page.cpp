@@ -7,8 +7,9 @@ namespace kelva {
 
 namespace {
 
-void AppendTitleRow(std::string& out, const BoardProfile& board) {
-    out.append(board.pageStart);
+// The title row, and the date row up to the date's field.
+std::string Head(const BoardProfile& board) {
+    std::string out(board.pageStart);
     out.push_back(BoxTopLeft);
     out.push_back('[');
     out.append(ProductTitle);
@@ -20,31 +21,25 @@ void AppendTitleRow(std::string& out, const BoardProfile& board) {
     out.push_back(BoxHorizontal);
     out.push_back(BoxTopRight);
     EndRecord(out);
-}
-
-void AppendDateRow(std::string& out, const NewsPage& page) {
     out.push_back(BoxVertical);
     out.push_back(' ');
-    AppendRightAligned(out, page[DateLine], DateFieldWidth);
-    out.append("  ");
-    AppendRightAligned(out, page[SubjectLine], SubjectFieldWidth);
-    out.append("    ");
-    out.push_back(BoxVertical);
-    EndRecord(out);
+    return out;
 }
 
-void AppendEdge(std::string& out, char left, char right) {
-    out.push_back(left);
+std::string Edge(char left, char right) {
+    std::string out(1, left);
     AppendRun(out, BoxHorizontal, BoxInnerWidth);
     out.push_back(right);
     EndRecord(out);
+    return out;
 }
 
-void AppendBlankBodyRow(std::string& out) {
-    out.push_back(BoxVertical);
+std::string BlankBodyRow() {
+    std::string out(1, BoxVertical);
     AppendRun(out, ' ', BoxInnerWidth);
     out.push_back(BoxVertical);
     EndRecord(out);
+    return out;
 }
 
 void AppendPrompt(std::string& out, std::size_t indent, std::string_view label) {
@@ -56,20 +51,15 @@ void AppendPrompt(std::string& out, std::size_t indent, std::string_view label) 
 
 } // namespace
 
-void AppendPlainPage(std::string& out, const NewsPage& page, const BoardProfile& board) {
-    AppendTitleRow(out, board);
-    AppendDateRow(out, page);
-    AppendEdge(out, BoxBottomLeft, BoxBottomRight);
-    AppendEdge(out, BoxTopLeft, BoxTopRight);
-    AppendBlankBodyRow(out);
-    AppendBlankBodyRow(out);
-    for (int k = 1; k <= BodyLineCount; ++k) {
-        AppendBodyCursor(out, k);
-        out.append(page[LineTextLine(k)]);
-        EndRecord(out);
-        AppendBlankBodyRow(out);
-    }
-    AppendEdge(out, BoxBottomLeft, BoxBottomRight);
+PageRuns PlainPageRuns(const BoardProfile& board) {
+    // The date row's end, the header box's bottom edge and the body box's top edge.
+    std::string headerEnd("    ");
+    headerEnd.push_back(BoxVertical);
+    EndRecord(headerEnd);
+    headerEnd.append(Edge(BoxBottomLeft, BoxBottomRight));
+    headerEnd.append(Edge(BoxTopLeft, BoxTopRight));
+    return MakePageRuns(Head(board), "  ", headerEnd, BlankBodyRow(),
+                        Edge(BoxBottomLeft, BoxBottomRight));
 }
 
 void AppendPlainReturnPrompt(std::string& out, const BoardProfile& board) {

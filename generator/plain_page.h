@@ -1,10 +1,9 @@
 // The plain-text screen: the same two boxes and texts as the ANSI screen, without
-// colours or clearing, but with the cursor moves that place the body lines. Appended to
-// a string in memory: nothing here fails.
+// colours or clearing, but with the cursor moves that place the body lines; each part made
+// once per run. Appended to a string in memory: nothing here fails.
 #pragma once
 
-#include "data_files/news_file.h"
-#include "screens/board_profile.h"
+#include "generator/page_runs.h"
 
 #include <string>
 
@@ -13,8 +12,9 @@ namespace kelva {
 // The board's four events are written as `board` spells them (the default: bytes 5, 12,
 // 1 and 23).
 
-// Records 1 to 27 of one news page; the first starts with the board's page start.
-void AppendPlainPage(std::string& out, const NewsPage& page, const BoardProfile& board);
+// The runs of every page (AppendPage without colours writes one); the first record
+// starts with the board's page start.
+PageRuns PlainPageRuns(const BoardProfile& board);
 // "[Press Return]" with the board's wait for Return and the clear event.
 void AppendPlainReturnPrompt(std::string& out, const BoardProfile& board);
 // "[Wait xx Seconds]" with its ten seconds of the board together at the end.

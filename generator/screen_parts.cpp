@@ -4,11 +4,6 @@
 
 namespace kelva {
 
-void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
-    if (text.size() < width) out.append(width - text.size(), ' ');
-    out.append(text);
-}
-
 void AppendRun(std::string& out, char c, std::size_t count) {
     out.append(count, c);
 }

@@ -1,5 +1,5 @@
 // What the ANSI and the plain-text screens share: the maker's notice, the box
-// characters, the right-aligned fields, the body cursor moves and the clear event.
+// characters, the fields' widths, the body cursor moves and the clear event.
 #pragma once
 
 #include "data_files/news_file.h"
@@ -27,8 +27,6 @@ constexpr char BoxBottomRight = '\xD9';
 constexpr char BoxHorizontal = '\xC4';
 constexpr char BoxVertical = '\xB3';
 
-// `text` right-aligned in `width` columns; a longer text is written whole.
-void AppendRightAligned(std::string& out, std::string_view text, std::size_t width);
 void AppendRun(std::string& out, char c, std::size_t count);
 // The cursor move to row 5 + k, column 6, where body line k (1-10) is written.
 void AppendBodyCursor(std::string& out, int k);

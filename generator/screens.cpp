@@ -26,38 +26,51 @@ struct Screen {
 
 // Both screens may go to the standard output; each piece is handed on at once there, so
 // that they keep their order.
-void Put(Screen& screen, std::string& piece) {
-    WriteBytes(screen.part, piece);
-    screen.size += piece.size();
+void Put(Screen& screen, std::string_view bytes) {
+    WriteBytes(screen.part, bytes);
+    screen.size += bytes.size();
     if (screen.part.standardStream) FlushFile(screen.part);
-    piece.clear();
 }
 
-void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings, const NewsPage& page,
-               const PageColors& colors, std::string& piece) {
+// What every page of a run writes besides its own texts, made once from the board's
+// profile and the end mode: the pages' runs and the end prompts (empty where the mode
+// has none).
+struct RunParts {
+    PageRuns ansiPage;
+    PageRuns plainPage;
+    std::string ansiPrompt;
+    std::string plainPrompt;
+    std::string ansiCountdown;
+};
+
+RunParts MakeRunParts(const GeneratorSettings& settings) {
     const BoardProfile& board = *settings.board;
-    AppendAnsiPage(piece, page, colors, board);
-    Put(ansi, piece);
-    AppendPlainPage(piece, page, board);
-    Put(plain, piece);
+    RunParts parts{AnsiPageRuns(board), PlainPageRuns(board), {}, {}, {}};
     if (settings.endMode == EndMode::ReturnPrompt) {
-        AppendAnsiReturnPrompt(piece, board);
-        Put(ansi, piece);
-        AppendPlainReturnPrompt(piece, board);
-        Put(plain, piece);
+        AppendAnsiReturnPrompt(parts.ansiPrompt, board);
+        AppendPlainReturnPrompt(parts.plainPrompt, board);
     } else if (settings.endMode == EndMode::WaitPrompt) {
-        AppendAnsiWaitPrompt(piece);
-        Put(ansi, piece);
-        AppendPlainWaitPrompt(piece, board);
-        Put(plain, piece);
-        AppendAnsiCountdown(piece, board);
-        Put(ansi, piece);
+        AppendAnsiWaitPrompt(parts.ansiPrompt);
+        AppendPlainWaitPrompt(parts.plainPrompt, board);
+        AppendAnsiCountdown(parts.ansiCountdown, board);
     }
+    return parts;
+}
+
+void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings,
+               const RunParts& parts, const NewsPage& page, const PageColors& colors,
+               std::string& room) {
+    Put(ansi, BuildPage(room, parts.ansiPage, page, &colors));
+    Put(plain, BuildPage(room, parts.plainPage, page, nullptr));
+    if (settings.endMode == EndMode::None) return;
+    Put(ansi, parts.ansiPrompt);
+    Put(plain, parts.plainPrompt);
+    if (settings.endMode == EndMode::WaitPrompt) Put(ansi, parts.ansiCountdown);
 }
 
 // Byte 26 and the record after a screen of `size` bytes.
 void PutSauce(Screen& screen, const GeneratorSettings& settings, const std::string& date,
-              std::uint64_t size, std::string& piece) {
+              std::uint64_t size) {
     SauceRecord record;
     record.title = settings.boardName + " News";
     record.author = settings.sysopName;
@@ -65,6 +78,7 @@ void PutSauce(Screen& screen, const GeneratorSettings& settings, const std::stri
     record.date = date;
     record.fileSize = SauceFileSize(size);
     record.fileType = screen.sauceType;
+    std::string piece;
     AppendSauce(piece, record);
     Put(screen, piece);
 }
@@ -133,30 +147,28 @@ void GenerateScreens(const GeneratorSettings& settings) {
     int pageCounter = 0;
     PageColors colors = RunStartColors();
     NewsPage page;
-    std::string piece;
+    const RunParts parts = MakeRunParts(settings);
+    // Every page is built in the same room.
+    std::string room;
     // Each part is opened and closed for every page, with the same two buffers throughout.
     for (;;) {
         OpenReplacementPart(ansi.part, ansi.replacement);
         OpenReplacementPart(plain.part, plain.replacement);
         if (++pageCounter == 1) {
-            piece.assign(settings.board->fileStart);
-            Put(ansi, piece);
-            if (!oneStream) {
-                piece.assign(settings.board->fileStart);
-                Put(plain, piece);
-            }
+            Put(ansi, settings.board->fileStart);
+            if (!oneStream) Put(plain, settings.board->fileStart);
         }
         ReadNextNewsPage(news, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
-        if (hasSubject) WritePage(ansi, plain, settings, page, colors, piece);
+        if (hasSubject) WritePage(ansi, plain, settings, parts, page, colors, room);
         const bool last = !hasSubject || AtEndOfFile(news);
         if (last && settings.sauce) {
             if (oneStream) {
-                PutSauce(ansi, settings, date, ansi.size + plain.size, piece);
+                PutSauce(ansi, settings, date, ansi.size + plain.size);
             } else {
-                PutSauce(ansi, settings, date, ansi.size, piece);
-                PutSauce(plain, settings, date, plain.size, piece);
+                PutSauce(ansi, settings, date, ansi.size);
+                PutSauce(plain, settings, date, plain.size);
             }
         }
         CloseFile(ansi.part);

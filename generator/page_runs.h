@@ -1,0 +1,40 @@
+// A news page as the runs of bytes that are the same on every page of a run, made once
+// per run from the board's profile, with the page's own texts between them: the date,
+// the subject and the ten body lines, each after its colour sequence on the ANSI screen.
+// Built in memory: nothing here fails.
+#pragma once
+
+#include "generator/ansi_colors.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kelva {
+
+struct PageRuns {
+    // The title row and the date row up to the date's field.
+    std::string head;
+    // Between the date's field and the subject's.
+    std::string betweenFields;
+    // The date row's end, the header box's bottom edge, the body box's top edge with its
+    // two blank rows, and the move to body line 1.
+    std::string afterSubject;
+    // Body line k's end and the blank row under it, then the move to line k + 1; after the
+    // last line, the body box's bottom edge.
+    std::array<std::string, BodyLineCount> afterLine;
+};
+
+// A screen's runs from its rows: `head`, `betweenFields`, `headerEnd` (the date row's end,
+// the header box's bottom edge and the body box's top edge), its blank body row and the
+// body box's bottom edge.
+PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::string_view headerEnd,
+                      std::string_view blankRow, std::string_view bottomEdge);
+
+// Records 1 to 27 of one page, written from the start of `room` (made larger when the
+// page needs more): the runs and the page's texts; with `colors` (the ANSI screen), each
+// text after its colour sequence. The page's bytes, valid until `room` changes.
+std::string_view BuildPage(std::string& room, const PageRuns& runs, const NewsPage& page,
+                           const PageColors* colors);
+
+} // namespace kelva
