@@ -35,11 +35,6 @@ std::vector<ReplacementState*> LiveReplacements;
 
 void (*InPlaceNotice)(const std::string& line) = nullptr;
 
-[[noreturn]] void FailName(const std::string& name, int code, const char* verb) {
-    AbandonReplacements();
-    RunError(code, std::string(verb) + " " + name);
-}
-
 // The same, with the system's reason for the host file the rewrite replaces (not its
 // hidden temporary one): errno as the failed call left it, or `err` (0: no reason to
 // give, the refusal is the rule's own).
