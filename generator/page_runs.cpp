@@ -72,7 +72,9 @@ std::string_view BuildPage(std::string& room, const PageRuns& runs, const NewsPa
         size += piece.size();
     if (room.size() < size) room.resize(size);
     char* to = room.data();
+    // An empty piece (a colour not set yet) may have no data at all: nothing to copy.
     for (std::string_view piece : pieces) {
+        if (piece.empty()) continue;
         std::memcpy(to, piece.data(), piece.size());
         to += piece.size();
     }
