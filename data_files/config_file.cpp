@@ -12,12 +12,7 @@ constexpr int DefaultConfigLineCount = 12;
 }
 
 void WriteDefaultConfig() {
-    FolderLock lock(LockKind::Exclusive, ConfigFileName);
-    DosFile file;
-    OpenCreate(file, ConfigFileName, NameLookup::DataFile);
-    for (int i = 0; i < DefaultConfigLineCount; ++i)
-        WriteLine(file, "");
-    CloseFile(file);
+    WriteEmptyDataFile(ConfigFileName, DefaultConfigLineCount);
 }
 
 ConfigFile ReadConfigLines(const std::string& name, int count) {

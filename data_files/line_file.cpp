@@ -1,5 +1,7 @@
 #include "data_files/line_file.h"
 
+#include "platform/files/folder_lock.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -93,6 +95,15 @@ void CopyLines(DosFile& from, DosFile& to, int count) {
 void WriteLine(DosFile& file, std::string_view line) {
     WriteBytes(file, line);
     WriteBytes(file, "\r\n");
+}
+
+void WriteEmptyDataFile(const char* name, int count) {
+    FolderLock lock(LockKind::Exclusive, name);
+    DosFile file;
+    OpenCreate(file, name, NameLookup::DataFile);
+    for (int i = 0; i < count; ++i)
+        WriteLine(file, "");
+    CloseFile(file);
 }
 
 } // namespace kelva

@@ -24,5 +24,8 @@ bool AtEndOfFile(DosFile& file);
 void WriteLine(DosFile& file, std::string_view line);
 // Reads `count` lines and writes them, as ReadLine and WriteLine one by one would.
 void CopyLines(DosFile& from, DosFile& to, int count);
+// Creates the data file `name` (or empties it) with `count` empty lines, the default of a
+// missing one, under the data files' exclusive lock.
+void WriteEmptyDataFile(const char* name, int count);
 
 } // namespace kelva

@@ -25,12 +25,7 @@ void CopyBytes(DosFile& from, DosFile& to) {
 } // namespace
 
 void WriteDefaultNews() {
-    FolderLock lock(LockKind::Exclusive, NewsFileName);
-    DosFile file;
-    OpenCreate(file, NewsFileName, NameLookup::DataFile);
-    for (int i = 0; i < DefaultNewsLineCount; ++i)
-        WriteLine(file, "");
-    CloseFile(file);
+    WriteEmptyDataFile(NewsFileName, DefaultNewsLineCount);
 }
 
 void ReadNextNewsPage(DosFile& file, NewsPage& page) {
