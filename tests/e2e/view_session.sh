@@ -117,6 +117,7 @@ run_in_shell "'$bin/kelvarine' 2>/dev/null"
 start_in_shell "'$view'"
 wait_for 'Press Return'
 wait_for 'Welcome to the winter season!'
+sleep 1 # to the wait for Return: a key while the bytes still come is let go
 send Enter
 wait_for 'Nightly maintenance'
 send Escape
@@ -132,6 +133,9 @@ send Enter
 wait_for 'PAGE ONE'
 send Enter
 wait_for 'AFTER THE WAIT' 10
+# The text is there before the viewer waits at the end, and a key while it still reads
+# is let go: as above, give it the moment to get to its wait.
+sleep 1
 send x
 wait_for '!AFTER THE WAIT'
 [[ $(screen) == "$shell_screen" ]] || fail "after a play the shell's screen is not as it was"
