@@ -14,10 +14,10 @@
 #include "platform/base/command_line.h"
 #include "platform/base/run_error.h"
 #include "platform/files/dos_file.h"
+#include "platform/files/whole_file.h"
 #include "viewer/ansi_screen.h"
 #include "viewer/board_codes.h"
 #include "viewer/html_output.h"
-#include "viewer/picture_file.h"
 #include "viewer/pictures.h"
 #include "viewer/play.h"
 #include "viewer/png_picture.h"
@@ -157,8 +157,7 @@ int KeepPicture(PictureRun& run, const std::uint8_t* cells) {
     if (run.options->pngFolder.empty()) return 0;
     const PngResult drawn = PngOfScreen(cells);
     if (!drawn.fault.empty()) return Failed(drawn.fault);
-    WritePictureFile(PictureName(run.options->pngFolder, run.stem, run.taking.record.taken),
-                     drawn.png);
+    ReplaceWhole(PictureName(run.options->pngFolder, run.stem, run.taking.record.taken), drawn.png);
     return 0;
 }
 

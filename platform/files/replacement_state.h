@@ -22,7 +22,7 @@ struct ReplacementState {
     bool readBack = false;
     bool neverFollow = false; // in place too, a symlink under the name is not written through
     bool modeGiven = false;   // the permission bits come from another file
-    bool wholeOnly = false;   // never in place, not synced (ReplaceWhole)
+    bool wholeOnly = false;   // never in place, not synced (the web page)
     bool started = false;     // a part has been opened (in place: the target is emptied)
     bool synced = false;
     bool live = false;

@@ -555,18 +555,6 @@ void AbandonReplacements() {
     LiveReplacements.clear();
 }
 
-void ReplaceWhole(const std::string& path, std::string_view bytes) {
-    Replacement replacement;
-    ReplaceOptions options;
-    options.links = LinkRule::Replace;
-    options.wholeOnly = true;
-    DosFile file;
-    OpenReplace(file, replacement, path, NameLookup::AsGiven, options);
-    WriteBytes(file, bytes);
-    CloseFile(file);
-    FinishReplace(replacement);
-}
-
 void SetInPlaceNotice(void (*notice)(const std::string& line)) {
     InPlaceNotice = notice;
 }

@@ -37,7 +37,7 @@ struct ReplaceOptions {
     // A file the rewrite must never write in place ({}: none): refused with 5 before
     // anything is written.
     FileIdentity neverInPlaceOnto{};
-    // Always a new file renamed into place, never in place, not synced (ReplaceWhole).
+    // Always a new file renamed into place, never in place, not synced (the web page).
     bool wholeOnly = false;
 };
 
@@ -76,13 +76,6 @@ void FinishReplace(Replacement& replacement);
 void ReadBackReplaced(DosFile& file, Replacement& replacement);
 // Removes the temporary files of every rewrite still under way (a failed or ended run).
 void AbandonReplacements();
-
-// Writes `bytes` as the whole file `path` (used as given), always as a new file put in
-// place by a rename: a symlink under the name gives way and is never written through, and
-// a failure (a full disk, say) leaves no empty or half-written file, only the old one. A
-// folder that takes no new file is error 5. Not synced: for files that are easily made
-// again (the viewer's pictures).
-void ReplaceWhole(const std::string& path, std::string_view bytes);
 
 // Called with one line (no line end) each time a regular file is written in place
 // instead of being replaced whole, which leaves it open to a power cut during the write:

@@ -4,6 +4,7 @@
 #include "platform/files/dos_file.h"
 #include "platform/files/replacement_state.h"
 #include "platform/files/safe_replace.h"
+#include "platform/files/whole_file.h"
 
 #include "scratch_dir.h"
 #include "second_user.h"

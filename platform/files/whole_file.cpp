@@ -1,4 +1,4 @@
-#include "viewer/picture_file.h"
+#include "platform/files/whole_file.h"
 
 #include "platform/base/posix_calls.h"
 #include "platform/base/run_error.h"
@@ -13,9 +13,9 @@ namespace kelva {
 
 namespace {
 
-// The hidden name the picture is written under: short and of a fixed length, so that it
-// fits the folder whatever the picture's own name is.
-constexpr const char* TempPrefix = ".kelva-png-";
+// The hidden name the file is written under: short and of a fixed length, so that it
+// fits the folder whatever its own name is.
+constexpr const char* TempPrefix = ".kelva-whole-";
 constexpr int TempRandomLength = 6;
 
 std::string TempName() {
@@ -29,19 +29,19 @@ std::string TempName() {
 }
 
 // A full disk, a quota or a device fault is a failed write; anything else refused the
-// file (a folder under the picture's name, a sticky folder, a read-only one).
-int DosErrorForPicture(int err) {
+// file (a folder under the name, a sticky folder, a read-only one).
+int DosErrorForWhole(int err) {
     return err == ENOSPC || err == EDQUOT || err == EIO || err == EFBIG ? ErrWriteFault
                                                                         : DosErrorForOpen(err);
 }
 
-// The picture being written: the open folder, the new file and its hidden name.
-struct PictureWrite {
+// The file being written: the open folder, the new file and its hidden name.
+struct WholeWrite {
     int folder = -1;
     int fd = -1;
     std::string temp; // empty once renamed into place
 
-    ~PictureWrite() { Abandon(); }
+    ~WholeWrite() { Abandon(); }
     // Closes what is open and removes the new file if it is not in place.
     void Abandon() {
         if (fd >= 0) CloseNoEintr(fd);
@@ -54,8 +54,8 @@ struct PictureWrite {
 };
 
 // The run-error exit, without the half-written file, and with the system's reason for
-// the picture's name.
-[[noreturn]] void Fail(PictureWrite& w, const std::string& path, int code, const char* verb) {
+// the file's name.
+[[noreturn]] void Fail(WholeWrite& w, const std::string& path, int code, const char* verb) {
     const int err = errno;
     w.Abandon();
     RunError(code, std::string(verb) + " " + path, FileFault{path, err});
@@ -63,10 +63,12 @@ struct PictureWrite {
 
 } // namespace
 
-void WritePictureFile(const std::string& path, std::string_view bytes) {
-    PictureWrite w;
+void ReplaceWhole(const std::string& path, std::string_view bytes) {
+    // A file past the size limit is a failed write (101), not a SIGXFSZ.
+    IgnoreFileSizeSignal();
+    WholeWrite w;
     // Every name is taken relative to the folder as it was opened here, so that a folder
-    // swapped for another on the way cannot move the picture elsewhere.
+    // swapped for another on the way cannot move the file elsewhere.
     w.folder = OpenNoEintr(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (w.folder < 0)
         Fail(w, path, errno == ENOENT ? ErrPathNotFound : DosErrorForOpen(errno), "create");
@@ -80,18 +82,17 @@ void WritePictureFile(const std::string& path, std::string_view bytes) {
             w.temp = temp;
             break;
         }
-        if (errno != EEXIST && errno != EINTR) Fail(w, path, DosErrorForPicture(errno), "create");
+        if (errno != EEXIST && errno != EINTR) Fail(w, path, DosErrorForWhole(errno), "create");
     }
     if (WriteAll(w.fd, bytes.data(), bytes.size(), EndCheckRule::AfterEachCall) != 0)
-        Fail(w, path, errno == 0 ? ErrWriteFault : DosErrorForPicture(errno), "write");
-    // Synced before the rename, so that a crash leaves the old picture or the new one.
-    if (FsyncNoEintr(w.fd) != 0 && errno != EINVAL)
-        Fail(w, path, DosErrorForPicture(errno), "write");
+        Fail(w, path, errno == 0 ? ErrWriteFault : DosErrorForWhole(errno), "write");
+    // Synced before the rename, so that a crash leaves the old file or the new one.
+    if (FsyncNoEintr(w.fd) != 0 && errno != EINVAL) Fail(w, path, DosErrorForWhole(errno), "write");
     const int fd = w.fd;
     w.fd = -1;
-    if (CloseNoEintr(fd) != 0) Fail(w, path, DosErrorForPicture(errno), "close");
+    if (CloseNoEintr(fd) != 0) Fail(w, path, DosErrorForWhole(errno), "close");
     if (::renameat(w.folder, w.temp.c_str(), w.folder, BaseOf(path).c_str()) != 0)
-        Fail(w, path, DosErrorForPicture(errno), "create");
+        Fail(w, path, DosErrorForWhole(errno), "create");
     w.temp.clear();
 }
 
