@@ -1,5 +1,7 @@
 #include "viewer/html_output.h"
 
+#include "platform/base/posix_calls.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,13 +10,14 @@
 #include <unistd.h>
 
 #include "data_files/config_file.h"
+#include "data_files/data_file_names.h"
 #include "platform/base/cp437.h"
+#include "platform/files/host_names.h"
 
 namespace kelva {
 
 namespace {
 
-constexpr const char* ConfigName = "kelva.cfg";
 // The page goes out in pieces of about this size, so that memory stays flat however many
 // pictures it holds.
 constexpr std::size_t PendingBytes = 64 * 1024;
@@ -22,16 +25,13 @@ constexpr std::size_t PendingBytes = 64 * 1024;
 // Whether the configuration stands as a regular file that can be read: only then is it
 // read, so that its absence or a FIFO under its name never ends the program.
 bool ConfigReadable() {
-    const std::string path = HostFileName(ConfigName);
+    const std::string path = HostFileName(ConfigFileName);
     if (path.empty()) return false;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenNoEintr(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
+    CloseNoEintr(fd);
     return regular;
 }
 
@@ -39,12 +39,11 @@ bool ConfigReadable() {
 
 std::string PageTitle(const std::string& screenPath, bool standardInput) {
     if (ConfigReadable()) {
-        const std::string board = ReadConfigLines(ConfigName, BbsNameLine + 1)[BbsNameLine];
+        const std::string board = ReadConfigLines(ConfigFileName, BbsNameLine + 1)[BbsNameLine];
         if (!board.empty()) return Cp437ToUtf8(board) + " News";
     }
     if (standardInput) return "screen";
-    const std::size_t slash = screenPath.rfind('/');
-    return slash == std::string::npos ? screenPath : screenPath.substr(slash + 1);
+    return BaseOf(screenPath);
 }
 
 std::string ReadPageFont(const std::string& path) {
