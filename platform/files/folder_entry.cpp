@@ -1,5 +1,9 @@
 #include "platform/files/folder_entry.h"
 
+#include <algorithm>
+
+#include <sys/random.h>
+
 #include "platform/base/posix_calls.h"
 #include "platform/files/host_names.h"
 
@@ -95,6 +99,24 @@ int FindEntry(const std::string& path, bool followLinks, FolderEntry& entry) {
     entry.name = name;
     entry.path = where;
     return 0;
+}
+
+std::string RandomNameLetters(std::size_t count) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[MaxRandomNameLetters];
+    count = std::min(count, MaxRandomNameLetters);
+    if (::getrandom(bytes, count, GRND_NONBLOCK) != static_cast<ssize_t>(count)) {
+        // No entropy yet (early boot): an exclusive create still keeps names apart.
+        static unsigned counter = 0;
+        const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
+        for (std::size_t i = 0; i < count; ++i)
+            bytes[i] = static_cast<unsigned char>(seed >> (4 * i));
+    }
+    std::string letters;
+    for (std::size_t i = 0; i < count; ++i)
+        letters += Letters[bytes[i] % (sizeof Letters - 1)];
+    return letters;
 }
 
 } // namespace kelva

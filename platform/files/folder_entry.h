@@ -5,6 +5,7 @@
 // failure gives its errno to the caller.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 
@@ -28,5 +29,10 @@ int FindEntry(const std::string& path, bool followLinks, FolderEntry& entry);
 // anyone may write is followed only when this program's user or the folder's owner owns
 // the link.
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link);
+
+// Letters (A-Z, a-z, 0-9) for the random part of a temporary file's name, at most
+// MaxRandomNameLetters of them.
+constexpr std::size_t MaxRandomNameLetters = 16;
+std::string RandomNameLetters(std::size_t count);
 
 } // namespace kelva

@@ -140,30 +140,13 @@ void RemoveLeftovers(const ReplacementState& r, const std::string& prefix) {
         RemoveIfDead(r.folder, name);
 }
 
-std::string RandomLetters() {
-    static constexpr char Letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[TempRandomLength];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // No entropy yet (early boot): the exclusive create below still keeps names apart.
-        static unsigned counter = 0;
-        const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
-        for (std::size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>(seed >> (4 * i));
-    }
-    std::string letters;
-    for (const unsigned char b : bytes)
-        letters += Letters[b % (sizeof Letters - 1)];
-    return letters;
-}
-
 // A temporary file beside the target, locked, and still under its name once locked (a
 // cleaner may have taken it in between). False when the folder takes no new file.
 bool MakeTemporary(ReplacementState& r) {
     const std::string prefix = TempPrefix(r);
     RemoveLeftovers(r, prefix);
     for (;;) {
-        const std::string temp = prefix + RandomLetters();
+        const std::string temp = prefix + RandomNameLetters(TempRandomLength);
         const int fd = OpenAtNoEintr(r.folder, temp.c_str(),
                                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {

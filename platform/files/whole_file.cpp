@@ -2,11 +2,11 @@
 
 #include "platform/base/posix_calls.h"
 #include "platform/base/run_error.h"
+#include "platform/files/folder_entry.h"
 #include "platform/files/host_names.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <unistd.h>
 
 namespace kelva {
@@ -19,13 +19,7 @@ constexpr const char* TempPrefix = ".kelva-whole-";
 constexpr int TempRandomLength = 6;
 
 std::string TempName() {
-    static std::mt19937 random{std::random_device{}()};
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<int> pick(0, sizeof Letters - 2);
-    std::string name = TempPrefix;
-    for (int i = 0; i < TempRandomLength; ++i)
-        name += Letters[pick(random)];
-    return name;
+    return TempPrefix + RandomNameLetters(TempRandomLength);
 }
 
 // A full disk, a quota or a device fault is a failed write; anything else refused the
