@@ -89,7 +89,10 @@ cmp -s "$work/$news" <(crlf_lines "${page1[@]}") ||
 send Escape
 wait_for ' See ya later !'
 screen | grep -qx ' See ya later ! \?' || fail "the goodbye is not a line of its own"
-screen | grep -A1 -x ' See ya later ! \?' | tail -1 | grep -q '^sysop\$' || fail "no shell prompt after the goodbye"
+# The shell writes its prompt a moment after the program has gone.
+prompt_after_goodbye() { screen | grep -A1 -x ' See ya later ! \?' | tail -1 | grep -q '^sysop\$'; }
+for _ in $(seq 100); do prompt_after_goodbye && break; sleep 0.1; done
+prompt_after_goodbye || fail "no shell prompt after the goodbye"
 send 'echo "exit=$?"' Enter
 wait_for 'exit=0'
 
