@@ -27,6 +27,23 @@ std::size_t TextBytes(DosFile& file) {
 } // namespace
 
 void ReadLine(DosFile& file, std::string& line) {
+    // Most lines stand whole among the bytes read ahead, their LF too when they have one:
+    // taken in one step.
+    if (file.pos < file.end) {
+        const char* from = file.buffer.get() + file.pos;
+        const void* cr = std::memchr(from, CarriageReturn, TextBytes(file));
+        if (cr != nullptr) {
+            const std::size_t run = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+            if (file.pos + run + 1 < file.end) {
+                // Cut after the copy: a copy of a length known to be short is made inline,
+                // word by word, which is slower than the library's for lines of text.
+                line.assign(from, run);
+                if (run > MaxLineLength) line.resize(MaxLineLength);
+                file.pos += run + (from[run + 1] == LineFeed ? 2 : 1);
+                return;
+            }
+        }
+    }
     line.clear();
     for (;;) {
         const std::string_view bytes = BufferedBytes(file);

@@ -43,14 +43,12 @@ PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::str
     return runs;
 }
 
-std::string_view BuildPage(std::string& room, const PageRuns& runs, const NewsPage& page,
-                           const PageColors* colors) {
+PagePieces PiecesOfPage(const PageRuns& runs, const NewsPage& page, const PageColors* colors) {
     // The page in order: the texts between the runs, each after its colour sequence (none
-    // on the plain screen). Sized first, so that the page is copied once, straight to its
-    // place; the room is kept from page to page and grows only for a larger page.
+    // on the plain screen).
     const PageColors& color = colors != nullptr ? *colors : NoColors;
-    constexpr std::size_t HeaderPieces = 9;
-    std::array<std::string_view, HeaderPieces + 3 * BodyLineCount> pieces = {
+    PagePieces out;
+    out.pieces = {
         runs.head,
         color.DateSequence,
         PaddingBefore(page[DateLine], DateFieldWidth),
@@ -61,24 +59,25 @@ std::string_view BuildPage(std::string& room, const PageRuns& runs, const NewsPa
         page[SubjectLine],
         runs.afterSubject,
     };
-    std::size_t at = HeaderPieces;
+    static_assert(PagePieces::Count == 9 + 3 * BodyLineCount);
+    std::size_t at = 9;
     for (int k = 1; k <= BodyLineCount; ++k) {
-        pieces[at++] = color.LineSequences[k - 1];
-        pieces[at++] = page[LineTextLine(k)];
-        pieces[at++] = runs.afterLine[k - 1];
+        out.pieces[at++] = color.LineSequences[k - 1];
+        out.pieces[at++] = page[LineTextLine(k)];
+        out.pieces[at++] = runs.afterLine[k - 1];
     }
-    std::size_t size = 0;
-    for (std::string_view piece : pieces)
-        size += piece.size();
-    if (room.size() < size) room.resize(size);
-    char* to = room.data();
+    for (std::string_view piece : out.pieces)
+        out.size += piece.size();
+    return out;
+}
+
+void CopyPieces(const PagePieces& page, char* to) {
     // An empty piece (a colour not set yet) may have no data at all: nothing to copy.
-    for (std::string_view piece : pieces) {
+    for (std::string_view piece : page.pieces) {
         if (piece.empty()) continue;
         std::memcpy(to, piece.data(), piece.size());
         to += piece.size();
     }
-    return {room.data(), size};
 }
 
 } // namespace kelva

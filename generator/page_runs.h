@@ -31,10 +31,16 @@ struct PageRuns {
 PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::string_view headerEnd,
                       std::string_view blankRow, std::string_view bottomEdge);
 
-// Records 1 to 27 of one page, written from the start of `room` (made larger when the
-// page needs more): the runs and the page's texts; with `colors` (the ANSI screen), each
-// text after its colour sequence. The page's bytes, valid until `room` changes.
-std::string_view BuildPage(std::string& room, const PageRuns& runs, const NewsPage& page,
-                           const PageColors* colors);
+// Records 1 to 27 of one page, as its pieces in order: the runs and the page's texts;
+// with `colors` (the ANSI screen), each text after its colour sequence. The pieces point
+// into `runs`, `page` and `colors`, and are valid while those stay as they are.
+struct PagePieces {
+    static constexpr std::size_t Count = 9 + 3 * BodyLineCount;
+    std::array<std::string_view, Count> pieces;
+    std::size_t size = 0; // all the pieces' bytes
+};
+PagePieces PiecesOfPage(const PageRuns& runs, const NewsPage& page, const PageColors* colors);
+// Copies the pieces one after the other to `to`, which has room for `page.size` bytes.
+void CopyPieces(const PagePieces& page, char* to);
 
 } // namespace kelva

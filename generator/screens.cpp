@@ -57,11 +57,25 @@ RunParts MakeRunParts(const GeneratorSettings& settings) {
     return parts;
 }
 
+// A page goes straight to its place in the part's buffer, copied once; a page larger
+// than the buffer, piece by piece.
+void PutPage(Screen& screen, const PagePieces& page) {
+    char* to = WriteRoom(screen.part, page.size);
+    if (to == nullptr) {
+        for (std::string_view piece : page.pieces)
+            Put(screen, piece);
+        return;
+    }
+    CopyPieces(page, to);
+    CommitBytes(screen.part, page.size);
+    screen.size += page.size;
+    if (screen.part.standardStream) FlushFile(screen.part);
+}
+
 void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings,
-               const RunParts& parts, const NewsPage& page, const PageColors& colors,
-               std::string& room) {
-    Put(ansi, BuildPage(room, parts.ansiPage, page, &colors));
-    Put(plain, BuildPage(room, parts.plainPage, page, nullptr));
+               const RunParts& parts, const NewsPage& page, const PageColors& colors) {
+    PutPage(ansi, PiecesOfPage(parts.ansiPage, page, &colors));
+    PutPage(plain, PiecesOfPage(parts.plainPage, page, nullptr));
     if (settings.endMode == EndMode::None) return;
     Put(ansi, parts.ansiPrompt);
     Put(plain, parts.plainPrompt);
@@ -148,8 +162,6 @@ void GenerateScreens(const GeneratorSettings& settings) {
     PageColors colors = RunStartColors();
     NewsPage page;
     const RunParts parts = MakeRunParts(settings);
-    // Every page is built in the same room.
-    std::string room;
     // Each part is opened and closed for every page, with the same two buffers throughout.
     for (;;) {
         OpenReplacementPart(ansi.part, ansi.replacement);
@@ -161,7 +173,7 @@ void GenerateScreens(const GeneratorSettings& settings) {
         ReadNextNewsPage(news, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
-        if (hasSubject) WritePage(ansi, plain, settings, parts, page, colors, room);
+        if (hasSubject) WritePage(ansi, plain, settings, parts, page, colors);
         const bool last = !hasSubject || AtEndOfFile(news);
         if (last && settings.sauce) {
             if (oneStream) {

@@ -221,4 +221,10 @@ void WriteBytes(DosFile& file, std::string_view bytes) {
     file.end += bytes.size();
 }
 
+char* WriteRoom(DosFile& file, std::size_t size) {
+    if (size > file.capacity) return nullptr;
+    if (file.end + size > file.capacity) Flush(file);
+    return file.buffer.get() + file.end;
+}
+
 } // namespace kelva

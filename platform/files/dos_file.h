@@ -84,6 +84,13 @@ FileIdentity IdentityOf(const DosFile& file);
 std::size_t ReadBytes(DosFile& file, char* out, std::size_t size);
 
 void WriteBytes(DosFile& file, std::string_view bytes);
+// Room for the next `size` bytes to be written, straight in the write buffer (what waits
+// there is handed on first when they would not fit); nullptr when the buffer is smaller.
+// The bytes put there count as written once CommitBytes takes them.
+char* WriteRoom(DosFile& file, std::size_t size);
+inline void CommitBytes(DosFile& file, std::size_t size) {
+    file.end += size;
+}
 // Hands what is waiting to the system now (two files on the standard output keep their
 // order this way).
 void FlushFile(DosFile& file);
