@@ -36,7 +36,13 @@ PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::str
 // into `runs`, `page` and `colors`, and are valid while those stay as they are.
 struct PagePieces {
     static constexpr std::size_t Count = 9 + 3 * BodyLineCount;
-    std::array<std::string_view, Count> pieces;
+    // Left unset until PiecesOfPage sets every one: a page is made twice for each page
+    // of the news, and clearing them first costs more than the rest of the making.
+    struct Piece {
+        const char* data;
+        std::size_t size;
+    };
+    Piece pieces[Count];
     std::size_t size = 0; // all the pieces' bytes
 };
 PagePieces PiecesOfPage(const PageRuns& runs, const NewsPage& page, const PageColors* colors);

@@ -62,8 +62,8 @@ RunParts MakeRunParts(const GeneratorSettings& settings) {
 void PutPage(Screen& screen, const PagePieces& page) {
     char* to = WriteRoom(screen.part, page.size);
     if (to == nullptr) {
-        for (std::string_view piece : page.pieces)
-            Put(screen, piece);
+        for (const PagePieces::Piece& piece : page.pieces)
+            Put(screen, {piece.data, piece.size});
         return;
     }
     CopyPieces(page, to);

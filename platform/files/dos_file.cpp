@@ -65,6 +65,21 @@ void Flush(DosFile& file) {
     file.end = 0;
 }
 
+// The record as a new one, closed, but with its buffer and the room of its names kept: a
+// record opened and closed once per page costs no allocation. Every field of DosFile but
+// `buffer` and `capacity` is set here.
+void ResetRecord(DosFile& file) {
+    file.fd = -1;
+    file.mode = FileMode::Closed;
+    file.standardStream = false;
+    file.name.clear();
+    file.path.clear();
+    file.pos = 0;
+    file.end = 0;
+    file.physicalEnd = false;
+    file.endMarkAt = static_cast<std::size_t>(-1);
+}
+
 void CloseDescriptor(DosFile& file) {
     if (file.standardStream) return;
     const int fd = file.fd;
@@ -82,11 +97,10 @@ bool StartFile(DosFile& file, const std::string& name, FileMode mode) {
     IgnoreFileSizeSignal();
     // The buffer of a record opened before serves again (the generator opens its screen
     // files once per page).
-    std::unique_ptr<char[]> buffer = std::move(file.buffer);
-    file = DosFile{};
+    ResetRecord(file);
     file.name = name;
     file.mode = mode;
-    file.buffer = buffer ? std::move(buffer) : std::unique_ptr<char[]>(new char[BufferSize]);
+    if (!file.buffer) file.buffer.reset(new char[BufferSize]);
     file.capacity = BufferSize;
     if (!name.empty()) return false;
     file.standardStream = true;
@@ -173,9 +187,7 @@ void CloseFile(DosFile& file) {
     if (file.mode == FileMode::Closed) return;
     if (file.mode == FileMode::Writing) Flush(file);
     CloseDescriptor(file);
-    std::unique_ptr<char[]> buffer = std::move(file.buffer); // for the record's next open
-    file = DosFile{};
-    file.buffer = std::move(buffer);
+    ResetRecord(file); // the buffer kept for the record's next open
 }
 
 int FillReadBuffer(DosFile& file) {

@@ -25,7 +25,8 @@ struct FileIdentity {
 };
 
 // One open file. The empty name stands for the standard input (reading) or the standard
-// output (writing); closing such a file flushes it and leaves the stream open.
+// output (writing); closing such a file flushes it and leaves the stream open. A new
+// field is reset in ResetRecord (dos_file.cpp) too.
 struct DosFile {
     int fd = -1;
     FileMode mode = FileMode::Closed;
