@@ -3,6 +3,11 @@
 #include "platform/files/folder_lock.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace kelva {
@@ -24,25 +29,98 @@ std::size_t TextBytes(DosFile& file) {
     return file.endMarkAt - file.pos;
 }
 
+#if defined(__SSE2__)
+// Bit i set where byte i of the sixteen is a CR.
+unsigned CarriageReturnsIn16(const char* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(CarriageReturn))));
+}
+#endif
+
+// The first CR among `size` bytes, or nullptr. Lines are short (half of a news page's are
+// a colour code of one or two digits): where the machine compares sixteen bytes at once,
+// that is done in place, with no library call per line.
+const char* FindCarriageReturn(const char* from, std::size_t size) {
+#if defined(__SSE2__)
+    for (; size >= 16; from += 16, size -= 16)
+        if (const unsigned found = CarriageReturnsIn16(from)) return from + std::countr_zero(found);
+#endif
+    return static_cast<const char*>(std::memchr(from, CarriageReturn, size));
+}
+
+// Bit i set where byte i is a CR, for the first BlockBytes of `size` bytes.
+constexpr std::size_t BlockBytes = 64;
+std::uint64_t CarriageReturnsIn(const char* from, std::size_t size) {
+    std::uint64_t crs = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (size >= BlockBytes) {
+        for (; i < BlockBytes; i += 16)
+            crs |= static_cast<std::uint64_t>(CarriageReturnsIn16(from + i)) << i;
+        return crs;
+    }
+#endif
+    const std::size_t bytes = std::min(size, BlockBytes);
+#if defined(__SSE2__)
+    for (; i + 16 <= bytes; i += 16)
+        crs |= static_cast<std::uint64_t>(CarriageReturnsIn16(from + i)) << i;
+#endif
+    for (; i < bytes; ++i)
+        if (from[i] == CarriageReturn) crs |= std::uint64_t{1} << i;
+    return crs;
+}
+
+// The next line when it stands whole among the bytes read ahead, with the byte after its
+// CR (an LF there belongs to the line end): taken, and where it starts, with its length
+// uncut in `run`. Otherwise nullptr, and nothing is taken.
+const char* TakeWholeLine(DosFile& file, std::size_t& run) {
+    if (file.pos >= file.end) return nullptr;
+    const char* from = file.buffer.get() + file.pos;
+    const char* cr = FindCarriageReturn(from, TextBytes(file));
+    if (cr == nullptr) return nullptr;
+    run = static_cast<std::size_t>(cr - from);
+    if (file.pos + run + 1 >= file.end) return nullptr;
+    file.pos += run + (cr[1] == LineFeed ? 2 : 1);
+    return from;
+}
+
 } // namespace
 
-void ReadLine(DosFile& file, std::string& line) {
-    // Most lines stand whole among the bytes read ahead, their LF too when they have one:
-    // taken in one step.
-    if (file.pos < file.end) {
-        const char* from = file.buffer.get() + file.pos;
-        const void* cr = std::memchr(from, CarriageReturn, TextBytes(file));
-        if (cr != nullptr) {
-            const std::size_t run = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
-            if (file.pos + run + 1 < file.end) {
-                // Cut after the copy: a copy of a length known to be short is made inline,
-                // word by word, which is slower than the library's for lines of text.
-                line.assign(from, run);
-                if (run > MaxLineLength) line.resize(MaxLineLength);
-                file.pos += run + (from[run + 1] == LineFeed ? 2 : 1);
-                return;
-            }
+bool TakeBufferedLines(DosFile& file, std::string_view* lines, std::size_t count) {
+    if (file.pos >= file.end) return false;
+    const char* const start = file.buffer.get() + file.pos;
+    const char* const textEnd = start + TextBytes(file);
+    const char* const bufferEnd = file.buffer.get() + file.end;
+    // The CRs are the line ends, in order: found 64 bytes at a time, each byte looked at once.
+    const char* block = start;
+    std::uint64_t crs = CarriageReturnsIn(block, static_cast<std::size_t>(textEnd - block));
+    const char* at = start;
+    for (std::size_t i = 0; i < count; ++i) {
+        while (crs == 0) {
+            block += BlockBytes;
+            if (block >= textEnd) return false;
+            crs = CarriageReturnsIn(block, static_cast<std::size_t>(textEnd - block));
         }
+        const char* cr = block + std::countr_zero(crs);
+        crs &= crs - 1;
+        // The byte after the CR is needed too: an LF there belongs to the line end.
+        if (cr + 1 >= bufferEnd) return false;
+        lines[i] = {at, std::min(static_cast<std::size_t>(cr - at), MaxLineLength)};
+        at = cr + (cr[1] == LineFeed ? 2 : 1);
+    }
+    file.pos += static_cast<std::size_t>(at - start);
+    return true;
+}
+
+void ReadLine(DosFile& file, std::string& line) {
+    // Most lines stand whole among the bytes read ahead: taken in one step.
+    std::size_t run = 0;
+    if (const char* from = TakeWholeLine(file, run)) {
+        // Cut after the copy: a copy of a length known to be short is made inline, word
+        // by word, which is slower than the library's for lines of text.
+        line.assign(from, run);
+        if (run > MaxLineLength) line.resize(MaxLineLength);
+        return;
     }
     line.clear();
     for (;;) {
@@ -50,9 +128,8 @@ void ReadLine(DosFile& file, std::string& line) {
         if (bytes.empty()) return;
         // The run of ordinary bytes up to the next CR or Ctrl-Z among those read ahead.
         const std::size_t text = TextBytes(file);
-        const void* cr = std::memchr(bytes.data(), CarriageReturn, text);
-        const std::size_t run =
-            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : text;
+        const char* cr = FindCarriageReturn(bytes.data(), text);
+        const std::size_t run = cr ? static_cast<std::size_t>(cr - bytes.data()) : text;
         line.append(bytes.substr(0, std::min(MaxLineLength - line.size(), run)));
         if (run == bytes.size()) {
             ConsumeBytes(file, run);
@@ -89,10 +166,9 @@ void CopyLines(DosFile& from, DosFile& to, int count) {
         // come out as they went in: a run of them is handed on in one piece.
         std::size_t run = 0;
         while (count > 0 && run < text) {
-            const void* found = std::memchr(bytes.data() + run, CarriageReturn, text - run);
+            const char* found = FindCarriageReturn(bytes.data() + run, text - run);
             if (found == nullptr) break;
-            const std::size_t cr =
-                static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+            const std::size_t cr = static_cast<std::size_t>(found - bytes.data());
             if (cr - run > MaxLineLength || cr + 1 >= bytes.size() || bytes[cr + 1] != LineFeed)
                 break;
             run = cr + 2;

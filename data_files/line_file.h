@@ -19,6 +19,10 @@ constexpr char EndOfFileMark = 26; // Ctrl-Z
 // Reads the next line into `line` (reusing its storage).
 void ReadLine(DosFile& file, std::string& line);
 std::string ReadLine(DosFile& file);
+// The next `count` lines, when they stand whole among the bytes read ahead: taken without
+// a copy, each of `lines` pointing into the file's buffer (valid until the file is read
+// again). Otherwise false, and nothing is taken.
+bool TakeBufferedLines(DosFile& file, std::string_view* lines, std::size_t count);
 // No byte left, or the next one is Ctrl-Z.
 bool AtEndOfFile(DosFile& file);
 void WriteLine(DosFile& file, std::string_view line);

@@ -33,6 +33,14 @@ void ReadNextNewsPage(DosFile& file, NewsPage& page) {
         ReadLine(file, line);
 }
 
+void ReadNextNewsPage(DosFile& file, NewsPage& store, NewsPageView& view) {
+    if (TakeBufferedLines(file, view.data(), view.size())) return;
+    for (std::size_t i = 0; i < view.size(); ++i) {
+        ReadLine(file, store[i]);
+        view[i] = store[i];
+    }
+}
+
 NewsPage ReadNewsPage(int n) {
     NewsPage page;
     FolderLock lock(LockKind::Shared, NewsFileName);

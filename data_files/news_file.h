@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace kelva {
 
@@ -35,6 +36,12 @@ void WriteDefaultNews();
 // Reads the next 24 lines of an open news file into `page`, in page-line order; lines
 // past the end of the file are empty. The generator reads its pages this way.
 void ReadNextNewsPage(DosFile& file, NewsPage& page);
+
+// The same page lines without copies where they stand among the bytes read ahead: each
+// line of `view` points into the file's buffer or into `store`, valid until the file is
+// read again or `store` changes.
+using NewsPageView = std::array<std::string_view, NewsPageLineCount>;
+void ReadNextNewsPage(DosFile& file, NewsPage& store, NewsPageView& view);
 
 // Page n (1-10) of "Kelva.txt"; lines past the end of the file are empty.
 NewsPage ReadNewsPage(int n);

@@ -11,6 +11,15 @@ constexpr std::array<std::string_view, 15> ColorTable = {
     "\x1b[1;36;47m", "\x1b[1;31;47m", "\x1b[1;35;47m", "\x1b[1;33;47m", "\x1b[1;37;47m",
 };
 
+constexpr std::string_view RunStartLineSequence = "\x1b[0;30;47m";
+
+constexpr bool NoneLongerThanTheLongest() {
+    for (std::string_view sequence : ColorTable)
+        if (sequence.size() > LongestColorSequence) return false;
+    return RunStartLineSequence.size() <= LongestColorSequence;
+}
+static_assert(NoneLongerThanTheLongest());
+
 // 1 to 15 for exactly the texts "1" to "15" (no blanks, no leading zero), else 0.
 int ColorNumber(std::string_view code) {
     if (code.empty() || code.size() > 2 || code[0] < '1' || code[0] > '9') return 0;
@@ -28,11 +37,11 @@ void LookUpColorCode(std::string_view code, std::string_view& current) {
 
 PageColors RunStartColors() {
     PageColors colors;
-    colors.LineSequences.fill("\x1b[0;30;47m");
+    colors.LineSequences.fill(RunStartLineSequence);
     return colors;
 }
 
-void LookUpPageColors(const NewsPage& page, PageColors& colors) {
+void LookUpPageColors(const NewsPageView& page, PageColors& colors) {
     std::string_view line = colors.LineSequences[BodyLineCount - 1];
     for (int k = 1; k <= BodyLineCount; ++k) {
         LookUpColorCode(page[LineColorLine(k)], line);

@@ -10,6 +10,9 @@
 
 namespace kelva {
 
+// The longest sequence a page's colour can be.
+constexpr std::size_t LongestColorSequence = 10;
+
 // The colour sequences that a page is written with: the current date, subject and line
 // sequences after the page's codes were looked up.
 struct PageColors {
@@ -26,6 +29,6 @@ PageColors RunStartColors();
 // Looks up the page's date, subject and line codes. A code "1" to "15" makes its
 // sequence the current one; any other text leaves the current one as it was. The
 // current sequences carry over from line to line and from page to page.
-void LookUpPageColors(const NewsPage& page, PageColors& colors);
+void LookUpPageColors(const NewsPageView& page, PageColors& colors);
 
 } // namespace kelva

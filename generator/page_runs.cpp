@@ -1,5 +1,8 @@
 #include "generator/page_runs.h"
 
+#include "data_files/line_file.h"
+
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -7,16 +10,6 @@
 namespace kelva {
 
 namespace {
-
-// The widest field's padding: a right-aligned text's blanks are the first ones of these.
-constexpr std::string_view Blanks = "                                                          ";
-static_assert(Blanks.size() == SubjectFieldWidth && DateFieldWidth <= SubjectFieldWidth);
-
-// The blanks before `text` right-aligned in `width` columns; none before a longer text,
-// which is written whole.
-std::string_view PaddingBefore(std::string_view text, std::size_t width) {
-    return Blanks.substr(0, text.size() < width ? width - text.size() : 0);
-}
 
 // A piece copied. Nearly all are short (a colour sequence, a line of text, the rest of a
 // row) and a page has dozens: those are copied in place as two blocks of a fixed size
@@ -28,14 +21,15 @@ inline void CopyPiece(char* to, const char* from, std::size_t n) {
         std::memcpy(to, from, size);
         std::memcpy(to + n - size, from + n - size, size);
     };
-    if (n > 128) {
-        std::memcpy(to, from, n);
-    } else if (n >= 64) {
-        twoBlocks(std::integral_constant<std::size_t, 64>{});
-    } else if (n >= 32) {
-        twoBlocks(std::integral_constant<std::size_t, 32>{});
-    } else if (n >= 16) {
-        twoBlocks(std::integral_constant<std::size_t, 16>{});
+    if (n >= 16) {
+        if (n > 128)
+            std::memcpy(to, from, n);
+        else if (n >= 64)
+            twoBlocks(std::integral_constant<std::size_t, 64>{});
+        else if (n >= 32)
+            twoBlocks(std::integral_constant<std::size_t, 32>{});
+        else
+            twoBlocks(std::integral_constant<std::size_t, 16>{});
     } else if (n >= 8) {
         twoBlocks(std::integral_constant<std::size_t, 8>{});
     } else if (n >= 4) {
@@ -46,9 +40,6 @@ inline void CopyPiece(char* to, const char* from, std::size_t n) {
         to[n - 1] = from[n - 1];
     }
 }
-
-// The plain screen's: no sequence before any text.
-constexpr PageColors NoColors{};
 
 } // namespace
 
@@ -73,38 +64,24 @@ PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::str
     return runs;
 }
 
-PagePieces PiecesOfPage(const PageRuns& runs, const NewsPage& page, const PageColors* colors) {
-    // The page in order: the texts between the runs, each after its colour sequence (none
-    // on the plain screen).
-    const PageColors& color = colors != nullptr ? *colors : NoColors;
-    PagePieces out;
-    std::size_t at = 0;
-    const auto add = [&out, &at](std::string_view piece) {
-        out.pieces[at++] = {piece.data(), piece.size()};
-        out.size += piece.size();
-    };
-    add(runs.head);
-    add(color.DateSequence);
-    add(PaddingBefore(page[DateLine], DateFieldWidth));
-    add(page[DateLine]);
-    add(runs.betweenFields);
-    add(color.SubjectSequence);
-    add(PaddingBefore(page[SubjectLine], SubjectFieldWidth));
-    add(page[SubjectLine]);
-    add(runs.afterSubject);
-    for (int k = 1; k <= BodyLineCount; ++k) {
-        add(color.LineSequences[k - 1]);
-        add(page[LineTextLine(k)]);
-        add(runs.afterLine[k - 1]);
-    }
-    return out;
+std::size_t MostPageBytes(const PageRuns& runs, bool withColors) {
+    std::size_t most = runs.head.size() + runs.betweenFields.size() + runs.afterSubject.size();
+    for (const std::string& run : runs.afterLine)
+        most += run.size();
+    // A padded field is as wide as its field or its text.
+    most += std::max<std::size_t>(DateFieldWidth, MaxLineLength) +
+            std::max<std::size_t>(SubjectFieldWidth, MaxLineLength) +
+            BodyLineCount * MaxLineLength;
+    if (withColors) most += (2 + BodyLineCount) * LongestColorSequence;
+    return most;
 }
 
-void CopyPieces(const PagePieces& page, char* to) {
-    for (const PagePieces::Piece& piece : page.pieces) {
-        CopyPiece(to, piece.data, piece.size);
-        to += piece.size;
-    }
+char* CopyPage(const PageRuns& runs, const NewsPageView& page, const PageColors* colors, char* to) {
+    ForEachPiece(runs, page, colors, [&to](std::string_view piece) {
+        CopyPiece(to, piece.data(), piece.size());
+        to += piece.size();
+    });
+    return to;
 }
 
 } // namespace kelva

@@ -31,22 +31,40 @@ struct PageRuns {
 PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::string_view headerEnd,
                       std::string_view blankRow, std::string_view bottomEdge);
 
-// Records 1 to 27 of one page, as its pieces in order: the runs and the page's texts;
-// with `colors` (the ANSI screen), each text after its colour sequence. The pieces point
-// into `runs`, `page` and `colors`, and are valid while those stay as they are.
-struct PagePieces {
-    static constexpr std::size_t Count = 9 + 3 * BodyLineCount;
-    // Left unset until PiecesOfPage sets every one: a page is made twice for each page
-    // of the news, and clearing them first costs more than the rest of the making.
-    struct Piece {
-        const char* data;
-        std::size_t size;
-    };
-    Piece pieces[Count];
-    std::size_t size = 0; // all the pieces' bytes
-};
-PagePieces PiecesOfPage(const PageRuns& runs, const NewsPage& page, const PageColors* colors);
-// Copies the pieces one after the other to `to`, which has room for `page.size` bytes.
-void CopyPieces(const PagePieces& page, char* to);
+// The blanks before `text` right-aligned in `width` columns (at most the subject's
+// field); none before a longer text, which is written whole.
+inline std::string_view PaddingBefore(std::string_view text, std::size_t width) {
+    constexpr std::string_view Blanks = "                                                          ";
+    static_assert(Blanks.size() == SubjectFieldWidth && DateFieldWidth <= SubjectFieldWidth);
+    return Blanks.substr(0, text.size() < width ? width - text.size() : 0);
+}
+
+// Records 1 to 27 of one page, as its pieces in order, each handed to `put`: the runs and
+// the page's texts; with `colors` (the ANSI screen), each text after its colour sequence.
+template <typename Put>
+void ForEachPiece(const PageRuns& runs, const NewsPageView& page, const PageColors* colors,
+                  Put&& put) {
+    put(runs.head);
+    if (colors != nullptr) put(colors->DateSequence);
+    put(PaddingBefore(page[DateLine], DateFieldWidth));
+    put(page[DateLine]);
+    put(runs.betweenFields);
+    if (colors != nullptr) put(colors->SubjectSequence);
+    put(PaddingBefore(page[SubjectLine], SubjectFieldWidth));
+    put(page[SubjectLine]);
+    put(runs.afterSubject);
+    for (int k = 1; k <= BodyLineCount; ++k) {
+        if (colors != nullptr) put(colors->LineSequences[k - 1]);
+        put(page[LineTextLine(k)]);
+        put(runs.afterLine[k - 1]);
+    }
+}
+
+// The most bytes a page can have with these runs: every text at the longest a line is read.
+std::size_t MostPageBytes(const PageRuns& runs, bool withColors);
+
+// Writes the page at `to`, which has room for MostPageBytes; returns the end of what it
+// wrote.
+char* CopyPage(const PageRuns& runs, const NewsPageView& page, const PageColors* colors, char* to);
 
 } // namespace kelva

@@ -57,25 +57,25 @@ RunParts MakeRunParts(const GeneratorSettings& settings) {
     return parts;
 }
 
-// A page goes straight to its place in the part's buffer, copied once; a page larger
-// than the buffer, piece by piece.
-void PutPage(Screen& screen, const PagePieces& page) {
-    char* to = WriteRoom(screen.part, page.size);
+// A page goes straight to its place in the part's buffer, copied once; where the buffer
+// could not hold the longest page these runs make, piece by piece.
+void PutPage(Screen& screen, const PageRuns& runs, const NewsPageView& page,
+             const PageColors* colors) {
+    char* to = WriteRoom(screen.part, MostPageBytes(runs, colors != nullptr));
     if (to == nullptr) {
-        for (const PagePieces::Piece& piece : page.pieces)
-            Put(screen, {piece.data, piece.size});
+        ForEachPiece(runs, page, colors, [&screen](std::string_view piece) { Put(screen, piece); });
         return;
     }
-    CopyPieces(page, to);
-    CommitBytes(screen.part, page.size);
-    screen.size += page.size;
+    const std::size_t size = static_cast<std::size_t>(CopyPage(runs, page, colors, to) - to);
+    CommitBytes(screen.part, size);
+    screen.size += size;
     if (screen.part.standardStream) FlushFile(screen.part);
 }
 
 void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings,
-               const RunParts& parts, const NewsPage& page, const PageColors& colors) {
-    PutPage(ansi, PiecesOfPage(parts.ansiPage, page, &colors));
-    PutPage(plain, PiecesOfPage(parts.plainPage, page, nullptr));
+               const RunParts& parts, const NewsPageView& page, const PageColors& colors) {
+    PutPage(ansi, parts.ansiPage, page, &colors);
+    PutPage(plain, parts.plainPage, page, nullptr);
     if (settings.endMode == EndMode::None) return;
     Put(ansi, parts.ansiPrompt);
     Put(plain, parts.plainPrompt);
@@ -160,7 +160,8 @@ void GenerateScreens(const GeneratorSettings& settings) {
     BeginReplace(plain.replacement, settings.asciiFileName, NameLookup::AsGiven);
     int pageCounter = 0;
     PageColors colors = RunStartColors();
-    NewsPage page;
+    NewsPage store; // a page's lines that did not stand whole in the news file's buffer
+    NewsPageView page;
     const RunParts parts = MakeRunParts(settings);
     // Each part is opened and closed for every page, with the same two buffers throughout.
     for (;;) {
@@ -170,7 +171,7 @@ void GenerateScreens(const GeneratorSettings& settings) {
             Put(ansi, settings.board->fileStart);
             if (!oneStream) Put(plain, settings.board->fileStart);
         }
-        ReadNextNewsPage(news, page);
+        ReadNextNewsPage(news, store, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
         if (hasSubject) WritePage(ansi, plain, settings, parts, page, colors);

@@ -2,6 +2,8 @@
 
 #include "scratch_dir.h"
 
+#include <algorithm>
+
 namespace kelva {
 namespace {
 
@@ -103,6 +105,49 @@ TEST_F(LineFileTest, LinesAcrossTheBufferEdge) {
     bool atEnd = false;
     EXPECT_EQ(ReadLines(bytes, static_cast<int>(expected.size()), atEnd), expected);
     EXPECT_TRUE(atEnd);
+}
+
+// Lines taken from the buffer together are the lines that reading one by one gives; when
+// they are not all there, none is taken and reading goes on as before.
+TEST_F(LineFileTest, LinesTakenTogetherAreTheLinesReadOneByOne) {
+    std::vector<LineCase> cases = LineRuleCases();
+    LineCase edge{"across the buffer edge", "", {}, true};
+    edge.bytes = AcrossTheBufferEdge(edge.lines);
+    cases.push_back(edge);
+    // Line ends at every place in the blocks the search looks at.
+    LineCase lengths{"lines of every length to 200", "", {}, true};
+    for (int n = 0; n <= 200; ++n)
+        lengths.bytes += std::string(n, static_cast<char>('a' + n % 26)) + (n % 3 ? "\r\n" : "\r");
+    cases.push_back(lengths);
+    for (const LineCase& c : cases) {
+        WriteWholeFile("lines.txt", c.bytes);
+        for (std::size_t count : {1, 2, 3, 24}) {
+            DosFile byOne;
+            DosFile together;
+            OpenRead(byOne, "lines.txt");
+            OpenRead(together, "lines.txt");
+            std::vector<std::string_view> taken(count);
+            int takenLines = 0;
+            while (!AtEndOfFile(byOne)) {
+                ASSERT_FALSE(AtEndOfFile(together)) << c.what << ", " << count;
+                if (TakeBufferedLines(together, taken.data(), count)) {
+                    for (std::string_view line : taken)
+                        EXPECT_EQ(line, ReadLine(byOne)) << c.what << ", " << count;
+                    takenLines += static_cast<int>(count);
+                } else {
+                    EXPECT_EQ(ReadLine(together), ReadLine(byOne)) << c.what << ", " << count;
+                }
+            }
+            EXPECT_TRUE(AtEndOfFile(together)) << c.what << ", " << count;
+            // With a CR after the lines' ends, the first take finds them all.
+            const std::string text = c.bytes.substr(0, c.bytes.find('\x1a'));
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) > count) {
+                EXPECT_GT(takenLines, 0) << c.what << ", " << count;
+            }
+            CloseFile(byOne);
+            CloseFile(together);
+        }
+    }
 }
 
 // A copy of n lines writes the n lines that reading gives, each with CR LF, and leaves
