@@ -97,7 +97,11 @@ void GenConsoleInit(ConsoleMode mode) {
     UnloadTerminfo();
     Console = GenConsoleState{};
     Console.quiet = mode == ConsoleMode::Quiet;
-    std::setlocale(LC_ALL, "");
+    // The two parts of the user's locale the generator shows anything in: the character
+    // set of the console and the language of the system's failure reasons. Loading the
+    // rest (numbers, dates, money, sorting) would cost a start-up for nothing.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     Console.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     if (!Console.quiet && ::isatty(STDERR_FILENO) == 1) {
         ReadAbilities(nullptr, !NoColorWanted());

@@ -38,6 +38,8 @@ void Put(Screen& screen, std::string_view bytes) {
 struct RunParts {
     PageRuns ansiPage;
     PageRuns plainPage;
+    std::size_t ansiMost = 0; // MostPageBytes of each
+    std::size_t plainMost = 0;
     std::string ansiPrompt;
     std::string plainPrompt;
     std::string ansiCountdown;
@@ -45,7 +47,9 @@ struct RunParts {
 
 RunParts MakeRunParts(const GeneratorSettings& settings) {
     const BoardProfile& board = *settings.board;
-    RunParts parts{AnsiPageRuns(board), PlainPageRuns(board), {}, {}, {}};
+    RunParts parts{AnsiPageRuns(board), PlainPageRuns(board), 0, 0, {}, {}, {}};
+    parts.ansiMost = MostPageBytes(parts.ansiPage, true);
+    parts.plainMost = MostPageBytes(parts.plainPage, false);
     if (settings.endMode == EndMode::ReturnPrompt) {
         AppendAnsiReturnPrompt(parts.ansiPrompt, board);
         AppendPlainReturnPrompt(parts.plainPrompt, board);
@@ -58,10 +62,10 @@ RunParts MakeRunParts(const GeneratorSettings& settings) {
 }
 
 // A page goes straight to its place in the part's buffer, copied once; where the buffer
-// could not hold the longest page these runs make, piece by piece.
-void PutPage(Screen& screen, const PageRuns& runs, const NewsPageView& page,
+// could not hold the longest page these runs make (`most` bytes), piece by piece.
+void PutPage(Screen& screen, const PageRuns& runs, std::size_t most, const NewsPageView& page,
              const PageColors* colors) {
-    char* to = WriteRoom(screen.part, MostPageBytes(runs, colors != nullptr));
+    char* to = WriteRoom(screen.part, most);
     if (to == nullptr) {
         ForEachPiece(runs, page, colors, [&screen](std::string_view piece) { Put(screen, piece); });
         return;
@@ -74,8 +78,8 @@ void PutPage(Screen& screen, const PageRuns& runs, const NewsPageView& page,
 
 void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings,
                const RunParts& parts, const NewsPageView& page, const PageColors& colors) {
-    PutPage(ansi, parts.ansiPage, page, &colors);
-    PutPage(plain, parts.plainPage, page, nullptr);
+    PutPage(ansi, parts.ansiPage, parts.ansiMost, page, &colors);
+    PutPage(plain, parts.plainPage, parts.plainMost, page, nullptr);
     if (settings.endMode == EndMode::None) return;
     Put(ansi, parts.ansiPrompt);
     Put(plain, parts.plainPrompt);
