@@ -54,7 +54,7 @@ std::uint64_t CarriageReturnsIn(const char* from, std::size_t size) {
     std::uint64_t crs = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    if (size >= BlockBytes) {
+    if (size >= BlockBytes) { // the usual case, with a bound the compiler lays out in a row
         for (; i < BlockBytes; i += 16)
             crs |= static_cast<std::uint64_t>(CarriageReturnsIn16(from + i)) << i;
         return crs;
@@ -68,20 +68,6 @@ std::uint64_t CarriageReturnsIn(const char* from, std::size_t size) {
     for (; i < bytes; ++i)
         if (from[i] == CarriageReturn) crs |= std::uint64_t{1} << i;
     return crs;
-}
-
-// The next line when it stands whole among the bytes read ahead, with the byte after its
-// CR (an LF there belongs to the line end): taken, and where it starts, with its length
-// uncut in `run`. Otherwise nullptr, and nothing is taken.
-const char* TakeWholeLine(DosFile& file, std::size_t& run) {
-    if (file.pos >= file.end) return nullptr;
-    const char* from = file.buffer.get() + file.pos;
-    const char* cr = FindCarriageReturn(from, TextBytes(file));
-    if (cr == nullptr) return nullptr;
-    run = static_cast<std::size_t>(cr - from);
-    if (file.pos + run + 1 >= file.end) return nullptr;
-    file.pos += run + (cr[1] == LineFeed ? 2 : 1);
-    return from;
 }
 
 } // namespace
@@ -114,12 +100,9 @@ bool TakeBufferedLines(DosFile& file, std::string_view* lines, std::size_t count
 
 void ReadLine(DosFile& file, std::string& line) {
     // Most lines stand whole among the bytes read ahead: taken in one step.
-    std::size_t run = 0;
-    if (const char* from = TakeWholeLine(file, run)) {
-        // Cut after the copy: a copy of a length known to be short is made inline, word
-        // by word, which is slower than the library's for lines of text.
-        line.assign(from, run);
-        if (run > MaxLineLength) line.resize(MaxLineLength);
+    std::string_view whole;
+    if (TakeBufferedLines(file, &whole, 1)) {
+        line.assign(whole);
         return;
     }
     line.clear();
