@@ -275,13 +275,18 @@ static int Generator(int pages, size_t ansiBytes, size_t plainBytes) {
     char *ansi, *plain;
     FillerPages(&ansi, ansiBytes, &plain, plainBytes);
     ReadThrough(news, -1);
+    /* A page's parts are opened before it is read; each is closed once written and the
+     * next page's part opened in its place. */
+    int a = OpenPart(ansiWhole);
+    int p = OpenPart(plainWhole);
     for (int page = 0; page < pages; ++page) {
-        const int a = OpenPart(ansiWhole);
-        const int p = OpenPart(plainWhole);
+        const int more = page + 1 < pages;
         Write(a, ansi, ansiBytes);
         Close(a);
+        if (more) a = OpenPart(ansiWhole);
         Write(p, plain, plainBytes);
         Close(p);
+        if (more) p = OpenPart(plainWhole);
     }
     Close(news);
     Close(lock);

@@ -292,8 +292,10 @@ void SameSizesRow(const std::string& what, const fs::path& program,
     for (const fs::path& yardstick : yardsticks)
         for (const std::string& name : files)
             if (!fs::exists(yardstick / name) ||
-                fs::file_size(program / name) != fs::file_size(yardstick / name))
-                differ += (differ.empty() ? "" : ", ") + (yardstick.filename() / name).string();
+                fs::file_size(program / name) != fs::file_size(yardstick / name)) {
+                if (!differ.empty()) differ += ", ";
+                differ += (yardstick.filename() / name).string();
+            }
     Row(what, differ.empty() ? "same sizes, page by page" : "DIFFERS: " + differ, "the same");
     if (!differ.empty()) Failed = true;
 }

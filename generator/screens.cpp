@@ -162,19 +162,17 @@ void GenerateScreens(const GeneratorSettings& settings) {
     plain.sauceType = SaucePlainText;
     BeginReplace(ansi.replacement, settings.ansiFileName, NameLookup::AsGiven);
     BeginReplace(plain.replacement, settings.asciiFileName, NameLookup::AsGiven);
-    int pageCounter = 0;
     PageColors colors = RunStartColors();
     NewsPage store; // a page's lines that did not stand whole in the news file's buffer
     NewsPageView page;
     const RunParts parts = MakeRunParts(settings);
-    // Each part is opened and closed for every page, with the same two buffers throughout.
+    // Each page is written through parts of its own, one of each screen, with the same two
+    // records and buffers throughout.
+    OpenReplacementPart(ansi.part, ansi.replacement);
+    OpenReplacementPart(plain.part, plain.replacement);
+    Put(ansi, settings.board->fileStart);
+    if (!oneStream) Put(plain, settings.board->fileStart);
     for (;;) {
-        OpenReplacementPart(ansi.part, ansi.replacement);
-        OpenReplacementPart(plain.part, plain.replacement);
-        if (++pageCounter == 1) {
-            Put(ansi, settings.board->fileStart);
-            if (!oneStream) Put(plain, settings.board->fileStart);
-        }
         ReadNextNewsPage(news, store, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
@@ -188,10 +186,12 @@ void GenerateScreens(const GeneratorSettings& settings) {
                 PutSauce(plain, settings, date, plain.size);
             }
         }
-        CloseFile(ansi.part);
-        CloseFile(plain.part);
         if (last) break;
+        NextReplacementPart(ansi.part, ansi.replacement);
+        NextReplacementPart(plain.part, plain.replacement);
     }
+    CloseFile(ansi.part);
+    CloseFile(plain.part);
     CloseFile(news);
     newsLock.Release();
     // Both synced before either is renamed: the two renames follow each other closely.

@@ -183,10 +183,14 @@ void OpenAppend(DosFile& file, const std::string& name, NameLookup lookup) {
     StartWriting(file, name, lookup, O_APPEND, "append");
 }
 
-void CloseFile(DosFile& file) {
-    if (file.mode == FileMode::Closed) return;
+void EndPart(DosFile& file) {
     if (file.mode == FileMode::Writing) Flush(file);
     CloseDescriptor(file);
+}
+
+void CloseFile(DosFile& file) {
+    if (file.mode == FileMode::Closed) return;
+    EndPart(file);
     ResetRecord(file); // the buffer kept for the record's next open
 }
 

@@ -98,6 +98,10 @@ void FlushFile(DosFile& file);
 
 // For the layers built on this one, which open their own descriptors.
 
+// Hands on what is waiting and closes the record's descriptor, but keeps the record as it
+// is (names, mode, buffer) for a new descriptor of the same file: the next part of a
+// rewrite. A standard stream is only flushed.
+void EndPart(DosFile& file);
 // Resets the record for a new open of `name` with a buffer of its own. The empty name
 // takes the standard stream of the mode and gives true: there is nothing more to open.
 bool StartFile(DosFile& file, const std::string& name, FileMode mode);

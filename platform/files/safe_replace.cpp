@@ -437,6 +437,13 @@ void FindTarget(ReplacementState& r, NameLookup lookup, LinkRule links) {
     r.target = entry.path;
 }
 
+// Each part writes on from where the last one ended, through a descriptor of its own for
+// the same open file.
+void OpenPartDescriptor(DosFile& file, const ReplacementState& r, const char* verb) {
+    file.fd = ::fcntl(r.fd, F_DUPFD_CLOEXEC, 0);
+    if (file.fd < 0) FailFile(file, DosErrorForOpen(errno), verb);
+}
+
 } // namespace
 
 Replacement::Replacement() : state(std::make_unique<ReplacementState>()) {}
@@ -494,11 +501,14 @@ void OpenReplacementPart(DosFile& file, Replacement& replacement) {
     r.started = true;
     const char* verb = first ? "create" : "append";
     if (r.temp.empty() && first) OpenTargetInPlace(r, verb);
-    // Each part writes on from where the last one ended, through a descriptor of its own
-    // for the same open file; a failure names the file the temporary one stands for.
+    // A failure names the file the temporary one stands for.
     file.path = r.target;
-    file.fd = ::fcntl(r.fd, F_DUPFD_CLOEXEC, 0);
-    if (file.fd < 0) FailFile(file, DosErrorForOpen(errno), verb);
+    OpenPartDescriptor(file, r, verb);
+}
+
+void NextReplacementPart(DosFile& file, Replacement& replacement) {
+    EndPart(file);
+    if (!file.standardStream) OpenPartDescriptor(file, *replacement.state, "append");
 }
 
 void OpenReplace(DosFile& file, Replacement& replacement, const std::string& name,

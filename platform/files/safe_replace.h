@@ -61,6 +61,10 @@ void BeginReplace(Replacement& replacement, const std::string& name, NameLookup 
 // parts append (the generator writes its screens page by page this way). Each part is
 // closed with CloseFile.
 void OpenReplacementPart(DosFile& file, Replacement& replacement);
+// Closes the part open in `file` and opens the next one in the same record, through a
+// descriptor of its own: the same as CloseFile and OpenReplacementPart, without making
+// the record anew.
+void NextReplacementPart(DosFile& file, Replacement& replacement);
 // BeginReplace and its first part at once: for a rewrite written in one go.
 void OpenReplace(DosFile& file, Replacement& replacement, const std::string& name,
                  NameLookup lookup = NameLookup::CaseBlind, const ReplaceOptions& options = {});

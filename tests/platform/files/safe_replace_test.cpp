@@ -24,7 +24,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 
 namespace kelva {
 namespace {
@@ -292,6 +294,33 @@ TEST_F(SafeReplaceTest, TheTemporaryFileIsLockedWhileItLives) {
     EXPECT_EQ(ReadWholeFile("news.ans"), "old");
     FinishReplace(screen);
     EXPECT_EQ(ReadWholeFile("news.ans"), "page 1 page 2");
+    EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news.ans"});
+}
+
+// The generator's way through a screen: one record, a part per page.
+TEST_F(SafeReplaceTest, NextPartsWriteOnInOneRecordAndLeaveNoDescriptorBehind) {
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    WriteWholeFile("news.ans", "old");
+    Replacement screen;
+    BeginReplace(screen, "news.ans", NameLookup::AsGiven);
+    DosFile part;
+    OpenReplacementPart(part, screen);
+    WriteBytes(part, "page 1 ");
+    const auto open = openDescriptors();
+    for (const char* page : {"page 2 ", "page 3"}) {
+        NextReplacementPart(part, screen);
+        EXPECT_NE(part.fd, screen.state->fd);
+        EXPECT_EQ(part.name, "news.ans");
+        WriteBytes(part, page);
+    }
+    EXPECT_EQ(openDescriptors(), open);
+    EXPECT_EQ(ReadWholeFile("news.ans"), "old");
+    CloseFile(part);
+    FinishReplace(screen);
+    EXPECT_EQ(ReadWholeFile("news.ans"), "page 1 page 2 page 3");
     EXPECT_EQ(FolderNames(work), std::vector<std::string>{"news.ans"});
 }
 
