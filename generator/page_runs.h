@@ -21,7 +21,8 @@ struct PageRuns {
     // two blank rows, and the move to body line 1.
     std::string afterSubject;
     // Body line k's end and the blank row under it, then the move to line k + 1; after the
-    // last line, the body box's bottom edge.
+    // last line, the body box's bottom edge (and whatever the run ends each page with,
+    // which its maker appends).
     std::array<std::string, BodyLineCount> afterLine;
 };
 

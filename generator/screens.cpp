@@ -33,31 +33,30 @@ void Put(Screen& screen, std::string_view bytes) {
 }
 
 // What every page of a run writes besides its own texts, made once from the board's
-// profile and the end mode: the pages' runs and the end prompts (empty where the mode
-// has none).
+// profile and the end mode: the pages' runs, the end prompt (where the mode has one)
+// closing each page's last run.
 struct RunParts {
     PageRuns ansiPage;
     PageRuns plainPage;
     std::size_t ansiMost = 0; // MostPageBytes of each
     std::size_t plainMost = 0;
-    std::string ansiPrompt;
-    std::string plainPrompt;
-    std::string ansiCountdown;
 };
 
 RunParts MakeRunParts(const GeneratorSettings& settings) {
     const BoardProfile& board = *settings.board;
-    RunParts parts{AnsiPageRuns(board), PlainPageRuns(board), 0, 0, {}, {}, {}};
+    RunParts parts{AnsiPageRuns(board), PlainPageRuns(board), 0, 0};
+    std::string& ansiEnd = parts.ansiPage.afterLine.back();
+    std::string& plainEnd = parts.plainPage.afterLine.back();
+    if (settings.endMode == EndMode::ReturnPrompt) {
+        AppendAnsiReturnPrompt(ansiEnd, board);
+        AppendPlainReturnPrompt(plainEnd, board);
+    } else if (settings.endMode == EndMode::WaitPrompt) {
+        AppendAnsiWaitPrompt(ansiEnd);
+        AppendAnsiCountdown(ansiEnd, board);
+        AppendPlainWaitPrompt(plainEnd, board);
+    }
     parts.ansiMost = MostPageBytes(parts.ansiPage, true);
     parts.plainMost = MostPageBytes(parts.plainPage, false);
-    if (settings.endMode == EndMode::ReturnPrompt) {
-        AppendAnsiReturnPrompt(parts.ansiPrompt, board);
-        AppendPlainReturnPrompt(parts.plainPrompt, board);
-    } else if (settings.endMode == EndMode::WaitPrompt) {
-        AppendAnsiWaitPrompt(parts.ansiPrompt);
-        AppendPlainWaitPrompt(parts.plainPrompt, board);
-        AppendAnsiCountdown(parts.ansiCountdown, board);
-    }
     return parts;
 }
 
@@ -76,14 +75,10 @@ void PutPage(Screen& screen, const PageRuns& runs, std::size_t most, const NewsP
     if (screen.part.standardStream) FlushFile(screen.part);
 }
 
-void WritePage(Screen& ansi, Screen& plain, const GeneratorSettings& settings,
-               const RunParts& parts, const NewsPageView& page, const PageColors& colors) {
+void WritePage(Screen& ansi, Screen& plain, const RunParts& parts, const NewsPageView& page,
+               const PageColors& colors) {
     PutPage(ansi, parts.ansiPage, parts.ansiMost, page, &colors);
     PutPage(plain, parts.plainPage, parts.plainMost, page, nullptr);
-    if (settings.endMode == EndMode::None) return;
-    Put(ansi, parts.ansiPrompt);
-    Put(plain, parts.plainPrompt);
-    if (settings.endMode == EndMode::WaitPrompt) Put(ansi, parts.ansiCountdown);
 }
 
 // Byte 26 and the record after a screen of `size` bytes.
@@ -176,7 +171,7 @@ void GenerateScreens(const GeneratorSettings& settings) {
         ReadNextNewsPage(news, store, page);
         LookUpPageColors(page, colors);
         const bool hasSubject = !page[SubjectLine].empty();
-        if (hasSubject) WritePage(ansi, plain, settings, parts, page, colors);
+        if (hasSubject) WritePage(ansi, plain, parts, page, colors);
         const bool last = !hasSubject || AtEndOfFile(news);
         if (last && settings.sauce) {
             if (oneStream) {
