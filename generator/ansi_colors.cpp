@@ -1,24 +1,37 @@
 #include "generator/ansi_colors.h"
 
+#include "generator/block_copy.h"
+
 namespace kelva {
 
 namespace {
 
-// Codes "1" to "15" in order. "7" is blue like "1", not light grey.
-constexpr std::array<std::string_view, 15> ColorTable = {
-    "\x1b[0;34;47m", "\x1b[0;32;47m", "\x1b[0;36;47m", "\x1b[0;31;47m", "\x1b[0;35;47m",
-    "\x1b[0;33;47m", "\x1b[0;34;47m", "\x1b[1;30;47m", "\x1b[1;34;47m", "\x1b[1;32;47m",
-    "\x1b[1;36;47m", "\x1b[1;31;47m", "\x1b[1;35;47m", "\x1b[1;33;47m", "\x1b[1;37;47m",
+// Codes "1" to "15" in order, then the run's start. "7" is blue like "1", not light grey.
+constexpr std::array<std::string_view, 16> Sequences = {
+    "\x1b[0;34;47m", "\x1b[0;32;47m", "\x1b[0;36;47m", "\x1b[0;31;47m",
+    "\x1b[0;35;47m", "\x1b[0;33;47m", "\x1b[0;34;47m", "\x1b[1;30;47m",
+    "\x1b[1;34;47m", "\x1b[1;32;47m", "\x1b[1;36;47m", "\x1b[1;31;47m",
+    "\x1b[1;35;47m", "\x1b[1;33;47m", "\x1b[1;37;47m", "\x1b[0;30;47m",
 };
+constexpr std::size_t RunStart = 15;
 
-constexpr std::string_view RunStartLineSequence = "\x1b[0;30;47m";
+// The sequences a page is written with, one every LongestColorSequence bytes, with room
+// for a block copy after the last (and after the empty sequence at the end).
+constexpr auto SequenceBytes = [] {
+    std::array<char, Sequences.size() * LongestColorSequence + CopyBlock> bytes{};
+    for (std::size_t i = 0; i < Sequences.size(); ++i) {
+        if (Sequences[i].size() > LongestColorSequence) throw "a sequence is too long";
+        for (std::size_t k = 0; k < Sequences[i].size(); ++k)
+            bytes[i * LongestColorSequence + k] = Sequences[i][k];
+    }
+    return bytes;
+}();
 
-constexpr bool NoneLongerThanTheLongest() {
-    for (std::string_view sequence : ColorTable)
-        if (sequence.size() > LongestColorSequence) return false;
-    return RunStartLineSequence.size() <= LongestColorSequence;
+constexpr std::string_view Sequence(std::size_t i) {
+    return {SequenceBytes.data() + i * LongestColorSequence, Sequences[i].size()};
 }
-static_assert(NoneLongerThanTheLongest());
+constexpr std::string_view
+    NoSequence(SequenceBytes.data() + Sequences.size() * LongestColorSequence, 0);
 
 // 1 to 15 for exactly the texts "1" to "15" (no blanks, no leading zero), else 0.
 int ColorNumber(std::string_view code) {
@@ -30,14 +43,16 @@ int ColorNumber(std::string_view code) {
 
 void LookUpColorCode(std::string_view code, std::string_view& current) {
     const int number = ColorNumber(code);
-    if (number != 0) current = ColorTable[number - 1];
+    if (number != 0) current = Sequence(static_cast<std::size_t>(number - 1));
 }
 
 } // namespace
 
 PageColors RunStartColors() {
     PageColors colors;
-    colors.LineSequences.fill(RunStartLineSequence);
+    colors.DateSequence = NoSequence;
+    colors.SubjectSequence = NoSequence;
+    colors.LineSequences.fill(Sequence(RunStart));
     return colors;
 }
 

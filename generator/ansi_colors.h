@@ -14,7 +14,8 @@ namespace kelva {
 constexpr std::size_t LongestColorSequence = 10;
 
 // The colour sequences that a page is written with: the current date, subject and line
-// sequences after the page's codes were looked up.
+// sequences after the page's codes were looked up. Each has room for a block copy after
+// it (block_copy.h).
 struct PageColors {
     std::string_view DateSequence;
     std::string_view SubjectSequence;

@@ -79,7 +79,7 @@ void AppendPromptLabel(std::string& out, std::string_view words) {
 
 } // namespace
 
-PageRuns AnsiPageRuns(const BoardProfile& board) {
+PageRuns AnsiPageRuns(const BoardProfile& board, std::string_view pageEnd) {
     // The date row's end, the header box's bottom edge and the body box's top edge.
     std::string headerEnd("   ");
     headerEnd.append(BlackOnGray);
@@ -90,7 +90,7 @@ PageRuns AnsiPageRuns(const BoardProfile& board) {
     AppendTopEdge(headerEnd);
     std::string bottomEdge;
     AppendBottomEdge(bottomEdge, ResetColors);
-    return MakePageRuns(Head(board), "   ", headerEnd, BlankBodyRow(), bottomEdge);
+    return MakePageRuns(Head(board), "   ", headerEnd, BlankBodyRow(), bottomEdge, pageEnd);
 }
 
 void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board) {

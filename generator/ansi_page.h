@@ -5,15 +5,16 @@
 #include "generator/page_runs.h"
 
 #include <string>
+#include <string_view>
 
 namespace kelva {
 
 // The board's four events are written as `board` spells them (the default: bytes 5, 12,
 // 1 and 23).
 
-// The runs of every page (AppendPage with the page's colours writes one); the first
-// record starts with the board's page start.
-PageRuns AnsiPageRuns(const BoardProfile& board);
+// The runs of every page (CopyPage with the page's colours writes one), each page ended
+// with `pageEnd`; the first record starts with the board's page start.
+PageRuns AnsiPageRuns(const BoardProfile& board, std::string_view pageEnd);
 // The "Press Return" record, with the board's wait for Return where the board waits.
 void AppendAnsiReturnPrompt(std::string& out, const BoardProfile& board);
 // The "Wait 10 Seconds" record.

@@ -11,10 +11,9 @@ namespace kelva {
 
 namespace {
 
-// A piece copied. Nearly all are short (a colour sequence, a line of text, the rest of a
-// row) and a page has dozens: those are copied in place as two blocks of a fixed size
-// that overlap in the middle, which costs less than a library call each. An empty piece
-// (a colour not set yet) may have no data at all: nothing is read then.
+// A text copied, exactly: it has no room after it for a block copy. Nearly all are short
+// lines, copied in place as two blocks of a fixed size that overlap in the middle, which
+// costs less than a library call each.
 inline void CopyPiece(char* to, const char* from, std::size_t n) {
     const auto twoBlocks = [to, from, n](auto block) {
         constexpr std::size_t size = decltype(block)::value;
@@ -44,7 +43,8 @@ inline void CopyPiece(char* to, const char* from, std::size_t n) {
 } // namespace
 
 PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::string_view headerEnd,
-                      std::string_view blankRow, std::string_view bottomEdge) {
+                      std::string_view blankRow, std::string_view bottomEdge,
+                      std::string_view pageEnd) {
     PageRuns runs;
     runs.head = std::move(head);
     runs.betweenFields = betweenFields;
@@ -56,11 +56,18 @@ PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::str
         std::string& run = runs.afterLine[k - 1];
         EndRecord(run);
         run.append(blankRow);
-        if (k < BodyLineCount)
+        if (k < BodyLineCount) {
             AppendBodyCursor(run, k + 1);
-        else
+        } else {
             run.append(bottomEdge);
+            run.append(pageEnd);
+        }
     }
+    // Room for the block copy: a string's storage holds its capacity.
+    for (std::string* run : {&runs.head, &runs.betweenFields, &runs.afterSubject})
+        run->reserve(run->size() + CopyBlock);
+    for (std::string& run : runs.afterLine)
+        run.reserve(run.size() + CopyBlock);
     return runs;
 }
 
@@ -70,16 +77,20 @@ std::size_t MostPageBytes(const PageRuns& runs, bool withColors) {
         most += run.size();
     // A padded field is as wide as its field or its text.
     most += std::max<std::size_t>(DateFieldWidth, MaxLineLength) +
-            std::max<std::size_t>(SubjectFieldWidth, MaxLineLength) +
-            BodyLineCount * MaxLineLength;
+            std::max<std::size_t>(SubjectFieldWidth, MaxLineLength) + BodyLineCount * MaxLineLength;
     if (withColors) most += (2 + BodyLineCount) * LongestColorSequence;
-    return most;
+    return most + CopyBlock;
 }
 
 char* CopyPage(const PageRuns& runs, const NewsPageView& page, const PageColors* colors, char* to) {
-    ForEachPiece(runs, page, colors, [&to](std::string_view piece) {
-        CopyPiece(to, piece.data(), piece.size());
-        to += piece.size();
+    ForEachPiece(runs, page, colors, [&to](std::string_view piece, PieceSource source) {
+        // A text stands where the news file's line was read, with no room after it.
+        if (source == PieceSource::Text) {
+            CopyPiece(to, piece.data(), piece.size());
+            to += piece.size();
+        } else {
+            CopyInBlocks(to, piece);
+        }
     });
     return to;
 }

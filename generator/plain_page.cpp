@@ -51,7 +51,7 @@ void AppendPrompt(std::string& out, std::size_t indent, std::string_view label) 
 
 } // namespace
 
-PageRuns PlainPageRuns(const BoardProfile& board) {
+PageRuns PlainPageRuns(const BoardProfile& board, std::string_view pageEnd) {
     // The date row's end, the header box's bottom edge and the body box's top edge.
     std::string headerEnd("    ");
     headerEnd.push_back(BoxVertical);
@@ -59,7 +59,7 @@ PageRuns PlainPageRuns(const BoardProfile& board) {
     headerEnd.append(Edge(BoxBottomLeft, BoxBottomRight));
     headerEnd.append(Edge(BoxTopLeft, BoxTopRight));
     return MakePageRuns(Head(board), "  ", headerEnd, BlankBodyRow(),
-                        Edge(BoxBottomLeft, BoxBottomRight));
+                        Edge(BoxBottomLeft, BoxBottomRight), pageEnd);
 }
 
 void AppendPlainReturnPrompt(std::string& out, const BoardProfile& board) {

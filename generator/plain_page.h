@@ -6,15 +6,16 @@
 #include "generator/page_runs.h"
 
 #include <string>
+#include <string_view>
 
 namespace kelva {
 
 // The board's four events are written as `board` spells them (the default: bytes 5, 12,
 // 1 and 23).
 
-// The runs of every page (AppendPage without colours writes one); the first record
-// starts with the board's page start.
-PageRuns PlainPageRuns(const BoardProfile& board);
+// The runs of every page (CopyPage without colours writes one), each page ended with
+// `pageEnd`; the first record starts with the board's page start.
+PageRuns PlainPageRuns(const BoardProfile& board, std::string_view pageEnd);
 // "[Press Return]" with the board's wait for Return and the clear event.
 void AppendPlainReturnPrompt(std::string& out, const BoardProfile& board);
 // "[Wait xx Seconds]" with its ten seconds of the board together at the end.

@@ -44,9 +44,8 @@ struct RunParts {
 
 RunParts MakeRunParts(const GeneratorSettings& settings) {
     const BoardProfile& board = *settings.board;
-    RunParts parts{AnsiPageRuns(board), PlainPageRuns(board), 0, 0};
-    std::string& ansiEnd = parts.ansiPage.afterLine.back();
-    std::string& plainEnd = parts.plainPage.afterLine.back();
+    std::string ansiEnd;
+    std::string plainEnd;
     if (settings.endMode == EndMode::ReturnPrompt) {
         AppendAnsiReturnPrompt(ansiEnd, board);
         AppendPlainReturnPrompt(plainEnd, board);
@@ -55,6 +54,7 @@ RunParts MakeRunParts(const GeneratorSettings& settings) {
         AppendAnsiCountdown(ansiEnd, board);
         AppendPlainWaitPrompt(plainEnd, board);
     }
+    RunParts parts{AnsiPageRuns(board, ansiEnd), PlainPageRuns(board, plainEnd), 0, 0};
     parts.ansiMost = MostPageBytes(parts.ansiPage, true);
     parts.plainMost = MostPageBytes(parts.plainPage, false);
     return parts;
@@ -66,7 +66,8 @@ void PutPage(Screen& screen, const PageRuns& runs, std::size_t most, const NewsP
              const PageColors* colors) {
     char* to = WriteRoom(screen.part, most);
     if (to == nullptr) {
-        ForEachPiece(runs, page, colors, [&screen](std::string_view piece) { Put(screen, piece); });
+        ForEachPiece(runs, page, colors,
+                     [&screen](std::string_view piece, PieceSource) { Put(screen, piece); });
         return;
     }
     const std::size_t size = static_cast<std::size_t>(CopyPage(runs, page, colors, to) - to);
