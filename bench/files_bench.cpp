@@ -39,7 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int Runs = 11;
+// 21, not 11: the generator's 10,000-page row has a margin smaller than the spread of a
+// median of 11 on a shared machine.
+constexpr int Runs = 21;
 constexpr int BoardPages = 10;
 constexpr int GeneratorPages = 10000;
 constexpr int BoardNewsLines = 264;
