@@ -15,15 +15,19 @@ constexpr std::array<std::string_view, 16> Sequences = {
 };
 constexpr std::size_t RunStart = 15;
 
+constexpr bool NoneLongerThanTheLongest() {
+    for (std::string_view sequence : Sequences)
+        if (sequence.size() > LongestColorSequence) return false;
+    return true;
+}
+static_assert(NoneLongerThanTheLongest());
+
 // The sequences a page is written with, one every LongestColorSequence bytes, with room
 // for a block copy after the last (and after the empty sequence at the end).
 constexpr auto SequenceBytes = [] {
     std::array<char, Sequences.size() * LongestColorSequence + CopyBlock> bytes{};
-    for (std::size_t i = 0; i < Sequences.size(); ++i) {
-        if (Sequences[i].size() > LongestColorSequence) throw "a sequence is too long";
-        for (std::size_t k = 0; k < Sequences[i].size(); ++k)
-            bytes[i * LongestColorSequence + k] = Sequences[i][k];
-    }
+    for (std::size_t i = 0; i < Sequences.size(); ++i)
+        Sequences[i].copy(bytes.data() + i * LongestColorSequence, Sequences[i].size());
     return bytes;
 }();
 

@@ -64,10 +64,12 @@ PageRuns MakePageRuns(std::string head, std::string_view betweenFields, std::str
         }
     }
     // Room for the block copy: a string's storage holds its capacity.
-    for (std::string* run : {&runs.head, &runs.betweenFields, &runs.afterSubject})
-        run->reserve(run->size() + CopyBlock);
+    const auto leaveRoom = [](std::string& run) { run.reserve(run.size() + CopyBlock); };
+    leaveRoom(runs.head);
+    leaveRoom(runs.betweenFields);
+    leaveRoom(runs.afterSubject);
     for (std::string& run : runs.afterLine)
-        run.reserve(run.size() + CopyBlock);
+        leaveRoom(run);
     return runs;
 }
 
